@@ -1,0 +1,1 @@
+#include "cseval/cseval_instances.hpp"
