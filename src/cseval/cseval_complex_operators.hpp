@@ -1,3 +1,117 @@
 #pragma once
 
+#include "cseval/cseval_common_operators.hpp"
 #include "cseval/cseval_complex.hpp"
+
+namespace cseval_complex_detail {
+
+// Reads the real part before the imaginary one, each as a part of the
+// complex type's own precision.
+template <class T>
+T from_part_texts(const char* real, const char* imag) {
+  using Part = typename boost::multiprecision::component_type<T>::type;
+  const Part re(real);
+  const Part im(imag);
+  return T(re, im);
+}
+
+}  // namespace cseval_complex_detail
+
+template <class T>
+const T cseval_complex<T>::ZERO = cseval_complex_detail::from_part_texts<T>("0.0", "0.0");
+
+template <class T>
+const T cseval_complex<T>::ONE = cseval_complex_detail::from_part_texts<T>("1.0", "0.0");
+
+template <class T>
+T cseval_complex<T>::_or(T a, T b) {
+  return cseval_common::logical_or<cseval_complex>(a, b);
+}
+
+template <class T>
+T cseval_complex<T>::_and(T a, T b) {
+  return cseval_common::logical_and<cseval_complex>(a, b);
+}
+
+template <class T>
+T cseval_complex<T>::_eq(T a, T b) {
+  return cseval_common::equal<cseval_complex>(a, b);
+}
+
+template <class T>
+T cseval_complex<T>::_add(T a, T b) {
+  return a + b;
+}
+
+template <class T>
+T cseval_complex<T>::_sub(T a, T b) {
+  return a - b;
+}
+
+template <class T>
+T cseval_complex<T>::_truediv(T a, T b) {
+  return cseval_common::divide<cseval_complex>(a, b);
+}
+
+template <class T>
+T cseval_complex<T>::_mul(T a, T b) {
+  return a * b;
+}
+
+// The library's principal values and branch cuts throughout.
+template <class T>
+T cseval_complex<T>::_pow(T a, T b) {
+  return pow(a, b);
+}
+
+template <class T>
+T cseval_complex<T>::_sin(T a) {
+  return sin(a);
+}
+
+template <class T>
+T cseval_complex<T>::_asin(T a) {
+  return asin(a);
+}
+
+template <class T>
+T cseval_complex<T>::_cos(T a) {
+  return cos(a);
+}
+
+template <class T>
+T cseval_complex<T>::_acos(T a) {
+  return acos(a);
+}
+
+template <class T>
+T cseval_complex<T>::_tan(T a) {
+  return tan(a);
+}
+
+template <class T>
+T cseval_complex<T>::_atan(T a) {
+  return atan(a);
+}
+
+template <class T>
+T cseval_complex<T>::_log(T a) {
+  return log(a);
+}
+
+template <class T>
+T cseval_complex<T>::_sqrt(T a) {
+  return sqrt(a);
+}
+
+template <class T>
+T cseval_complex<T>::_exp(T a) {
+  return exp(a);
+}
+
+// The modulus comes from Boost.Math hypot, which raises std::overflow_error
+// when a part is infinite; that error is left to reach the caller.
+template <class T>
+T cseval_complex<T>::_abs(T a) {
+  return T(abs(a));
+}
