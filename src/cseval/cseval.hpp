@@ -117,6 +117,8 @@ class cseval {
   // The parsing constructor of a node `depth` levels below the root (the
   // root is level 1); refuses to go past kMaxDepth.
   cseval(std::string expression, unsigned long depth);
+  // The number node 0, left operand of a leading sign; built directly.
+  cseval();
 };
 
 #include "cseval/cseval_parser.hpp"

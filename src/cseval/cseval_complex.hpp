@@ -113,6 +113,8 @@ class cseval_complex {
   // The parsing constructor of a node `depth` levels below the root (the
   // root is level 1); refuses to go past kMaxDepth.
   cseval_complex(std::string expression, char imaginary_unit, unsigned long depth);
+  // The number node 0, left operand of a leading sign; built directly.
+  explicit cseval_complex(char imaginary_unit);
 };
 
 #include "cseval/cseval_complex_parser.hpp"

@@ -1,3 +1,94 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include <boost/config.hpp>
+
 #include "cseval/cseval_complex.hpp"
+#include "cseval/cseval_leaf.hpp"
+#include "cseval/cseval_parse.hpp"
+#include "cseval/cseval_scanner.hpp"
+#include "cseval/cseval_tree.hpp"
+
+namespace cseval_leaf {
+
+// Values of complex leaves: both parts read from decimal text, the real part
+// first, in out-of-line helpers so that no number temporary sits in a
+// parsing frame.
+template <class T>
+struct complex_numbers {
+  static constexpr bool has_imaginary_unit = true;
+
+  BOOST_NOINLINE static void read_parts(T& value, const char* real, const char* imaginary) {
+    T read;
+    read.backend().real_data() = real;
+    read.backend().imag_data() = imaginary;
+    value = read;
+  }
+  static void read(T& value, const std::string& text) { read_parts(value, text.c_str(), "0.0"); }
+  static void read_pi(T& value) { read_parts(value, kPiDigits, "0.0"); }
+  static void read_imaginary_unit(T& value) { read_parts(value, "0.0", "1.0"); }
+};
+
+}  // namespace cseval_leaf
+
+template <class T>
+cseval_complex<T>::cseval_complex(std::string expression, char unit)
+    : cseval_complex(std::move(expression), unit, 1) {}
+
+// Out of line and without number temporaries: this frame is repeated once
+// per tree level.
+template <class T>
+BOOST_NOINLINE cseval_complex<T>::cseval_complex(std::string expression, char unit,
+                                                 unsigned long depth)
+    : kind(kKindEmpty), id(), value(), left(nullptr), right(nullptr), imaginary_unit(unit) {
+  cseval_parse::parse(
+      *this, expression, depth,
+      [unit](std::string&& text, unsigned long child_depth) {
+        return new cseval_complex(std::move(text), unit, child_depth);
+      },
+      [unit] { return new cseval_complex(unit); },
+      [](cseval_complex& node, const std::string& text) {
+        const bool is_unit = text.size() == 1 && text[0] == node.imaginary_unit;
+        cseval_leaf::classify_leaf<cseval_leaf::complex_numbers<T>>(node, text, is_unit);
+      });
+}
+
+template <class T>
+cseval_complex<T>::cseval_complex(char unit)
+    : kind(kKindNumber), id("0"), value(), left(nullptr), right(nullptr), imaginary_unit(unit) {}
+
+template <class T>
+cseval_complex<T>::cseval_complex(const cseval_complex& other)
+    : kind(other.kind),
+      id(other.id),
+      value(other.value),
+      left(nullptr),
+      right(nullptr),
+      imaginary_unit(other.imaginary_unit) {
+  cseval_tree::copy_children(*this, other);
+}
+
+template <class T>
+cseval_complex<T>::~cseval_complex() {
+  cseval_tree::release_children(*this);
+}
+
+template <class T>
+bool cseval_complex<T>::isThereSymbolsOutsideParentheses(const std::string& expression) const {
+  return cseval_scan::symbols_outside_parentheses(expression);
+}
+
+template <class T>
+std::unordered_map<char, unsigned long> cseval_complex<T>::operations_outside_parentheses(
+    const std::string& expression, const std::string& operations) const {
+  return cseval_scan::operator_positions(expression, operations);
+}
+
+template <class T>
+void cseval_complex<T>::collect_variables(std::unordered_set<std::string>* variables) {
+  cseval_tree::collect_variables(*this, variables);
+}

@@ -1,3 +1,83 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include <boost/config.hpp>
+
 #include "cseval/cseval.hpp"
+#include "cseval/cseval_leaf.hpp"
+#include "cseval/cseval_parse.hpp"
+#include "cseval/cseval_scanner.hpp"
+#include "cseval/cseval_tree.hpp"
+
+namespace cseval_leaf {
+
+// Values of real leaves, read in out-of-line helpers so that no number
+// temporary sits in a parsing frame.
+template <class T>
+struct real_numbers {
+  static constexpr bool has_imaginary_unit = false;
+
+  BOOST_NOINLINE static void read(T& value, const std::string& text) {
+    const T read(text.c_str());
+    value = read;
+  }
+  BOOST_NOINLINE static void read_pi(T& value) {
+    const T read(kPiDigits);
+    value = read;
+  }
+};
+
+}  // namespace cseval_leaf
+
+template <class T>
+cseval<T>::cseval(std::string expression) : cseval(std::move(expression), 1) {}
+
+// Out of line and without number temporaries: this frame is repeated once
+// per tree level.
+template <class T>
+BOOST_NOINLINE cseval<T>::cseval(std::string expression, unsigned long depth)
+    : kind(kKindEmpty), id(), value(), left(nullptr), right(nullptr) {
+  cseval_parse::parse(
+      *this, expression, depth,
+      [](std::string&& text, unsigned long child_depth) {
+        return new cseval(std::move(text), child_depth);
+      },
+      [] { return new cseval(); },
+      [](cseval& node, const std::string& text) {
+        cseval_leaf::classify_leaf<cseval_leaf::real_numbers<T>>(node, text, false);
+      });
+}
+
+template <class T>
+cseval<T>::cseval() : kind(kKindNumber), id("0"), value(), left(nullptr), right(nullptr) {}
+
+template <class T>
+cseval<T>::cseval(const cseval& other)
+    : kind(other.kind), id(other.id), value(other.value), left(nullptr), right(nullptr) {
+  cseval_tree::copy_children(*this, other);
+}
+
+template <class T>
+cseval<T>::~cseval() {
+  cseval_tree::release_children(*this);
+}
+
+template <class T>
+bool cseval<T>::isThereSymbolsOutsideParentheses(const std::string& expression) const {
+  return cseval_scan::symbols_outside_parentheses(expression);
+}
+
+template <class T>
+std::unordered_map<char, unsigned long> cseval<T>::operations_outside_parentheses(
+    const std::string& expression, const std::string& operations) const {
+  return cseval_scan::operator_positions(expression, operations);
+}
+
+template <class T>
+void cseval<T>::collect_variables(std::unordered_set<std::string>* variables) {
+  cseval_tree::collect_variables(*this, variables);
+}

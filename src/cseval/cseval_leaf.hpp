@@ -1,0 +1,83 @@
+#pragma once
+
+#include <regex>
+#include <stdexcept>
+#include <string>
+
+#include <boost/config.hpp>
+#include <boost/format.hpp>
+
+#include "cseval/cseval_lexical.hpp"
+#include "cseval/cseval_literal.hpp"
+
+// Classification of a text without operator and call: pi, the bare imaginary
+// unit, a numeric literal or a variable name. Written once for both node
+// classes; `Numbers` reads values into the node's number type and says
+// whether the node class knows an imaginary unit. Kept out of
+// line so that its locals never sit in the recursive parsing frames.
+namespace cseval_leaf {
+
+[[noreturn]] BOOST_NOINLINE inline void throw_unknown_number(const std::string& text) {
+  throw std::invalid_argument((boost::format("Unknown number value: %s") % text).str());
+}
+
+[[noreturn]] BOOST_NOINLINE inline void throw_forbidden_start(const std::string& text) {
+  throw std::invalid_argument(
+      (boost::format("Variable name '%s' starts with the forbidden character '%s', a variable "
+                     "name cannot begin with a number or a point") %
+       text % std::string(1, text[0]))
+          .str());
+}
+
+// Every forbidden character of the name, left to right, once per occurrence.
+// The iterator resumes after each one-character match, so the walk is linear.
+inline std::string forbidden_characters(const std::string& text) {
+  std::string list;
+  for (std::sregex_iterator it(text.begin(), text.end(), kWrongVariableRegex), end; it != end;
+       ++it) {
+    if (!list.empty()) list += ", ";
+    list += it->str();
+  }
+  return list;
+}
+
+template <class Numbers, class Node>
+BOOST_NOINLINE void classify_leaf(Node& node, const std::string& text, bool is_imaginary_unit) {
+  if (text == "pi") {
+    node.kind = kKindNumber;
+    node.id = "pi";
+    Numbers::read_pi(node.value);
+    return;
+  }
+  if constexpr (Numbers::has_imaginary_unit) {
+    if (is_imaginary_unit) {
+      node.kind = kKindNumber;
+      node.id = text;
+      Numbers::read_imaginary_unit(node.value);
+      return;
+    }
+  }
+  if (is_number_literal(text)) {
+    node.kind = kKindNumber;
+    node.id = text;
+    try {
+      Numbers::read(node.value, text);
+    } catch (...) {
+      throw_unknown_number(text);
+    }
+    return;
+  }
+  if (kForbiddenStartVariableSymbols.find(text[0]) != std::string::npos) {
+    throw_forbidden_start(text);
+  }
+  const std::string forbidden = forbidden_characters(text);
+  if (!forbidden.empty()) {
+    throw std::invalid_argument(
+        (boost::format("Variable name '%s' contains forbidden characters: %s") % text % forbidden)
+            .str());
+  }
+  node.kind = kKindVariable;
+  node.id = text;
+}
+
+}  // namespace cseval_leaf
