@@ -1,3 +1,109 @@
-#include <pybind11/pybind11.h>
+#include <ios>
+#include <map>
+#include <string>
 
-PYBIND11_MODULE(_quarnel, m) {}
+#include <pybind11/operators.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include "core/numbers.hpp"
+#include "module/facade.hpp"
+#include "module/result_text.hpp"
+
+namespace py = pybind11;
+
+namespace {
+
+// A class-level constant of FmtFlags: read-only, a plain Python int.
+void def_flag(py::class_<unsigned int>& flags, const char* name, unsigned int value) {
+  flags.def_property_readonly_static(name, [value](const py::object&) { return value; });
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_quarnel, m) {
+  m.doc() =
+      "\n"
+      "        Arbitrary-precision quarnel parser and solver.\n"
+      "        -----------------------\n"
+      "\n"
+      "        .. currentmodule:: quarnel\n"
+      "\n"
+      "        .. autosummary::\n"
+      "           :toctree: _generate\n"
+      "    ";
+
+  // A namespace of iostream flag values; never instantiated.
+  py::class_<unsigned int> flags(m, "FmtFlags");
+  flags.def(py::self | py::self)
+      .def(py::self & py::self)
+      .def(py::self ^ py::self)
+      .def(py::self |= py::self)
+      .def(py::self &= py::self)
+      .def(py::self ^= py::self)
+      .def(~py::self);
+  def_flag(flags, "default", 0);
+  def_flag(flags, "fixed", std::ios_base::fixed);
+  def_flag(flags, "internal", std::ios_base::internal);
+  def_flag(flags, "left", std::ios_base::left);
+  def_flag(flags, "right", std::ios_base::right);
+  def_flag(flags, "scientific", std::ios_base::scientific);
+  def_flag(flags, "showpoint", std::ios_base::showpoint);
+  def_flag(flags, "showpos", std::ios_base::showpos);
+  def_flag(flags, "skipws", std::ios_base::skipws);
+  def_flag(flags, "unitbuf", std::ios_base::unitbuf);
+  def_flag(flags, "uppercase", std::ios_base::uppercase);
+  def_flag(flags, "adjustfield", std::ios_base::adjustfield);
+  def_flag(flags, "floatfield", std::ios_base::floatfield);
+
+  using TextValues = std::map<std::string, std::string>;
+  using FloatValues = std::map<std::string, double>;
+
+  py::class_<Quarnel>(m, "Quarnel")
+      .def(py::init<const std::string&, unsigned, char, bool>(), py::arg("expression"),
+           py::arg("precision") = 24u, py::arg("imaginary_unit") = 'i',
+           py::arg("case_insensitive") = false)
+      .def("get_precision", &Quarnel::get_precision)
+      .def("set_precision", &Quarnel::set_precision)
+      .def_property("precision", &Quarnel::get_precision, &Quarnel::set_precision,
+                    "Precision with which the calculations will be performed.")
+      .def("get_expression", &Quarnel::get_expression)
+      .def("set_expression", &Quarnel::set_expression)
+      .def_property("expression", &Quarnel::get_expression, &Quarnel::set_expression,
+                    "Quarnel expression that is ready for calculations.")
+      .def("copy", &Quarnel::copy, "Create copy of the Quarnel object.",
+           py::return_value_policy::take_ownership)
+      .def("variables", &Quarnel::variables, "Parsed variables from the expression.",
+           py::return_value_policy::automatic)
+      .def("get", py::overload_cast<const TextValues&, long, unsigned>(&Quarnel::get, py::const_),
+           "Calculate the value of the parsed quarnel string using the passed string values of "
+           "the variables.",
+           py::arg("variables_to_values") = TextValues(), py::arg("digits") = 0L,
+           py::arg("format") = 0u)
+      .def("get_derivative", &Quarnel::get_derivative,
+           "Calculate the value of the partial derivative of the quarnel.", py::arg("variable"),
+           py::arg("variables_to_values") = TextValues(), py::arg("digits") = 0L,
+           py::arg("format") = 0u)
+      .def("get_from_float",
+           py::overload_cast<const FloatValues&, long, unsigned>(&Quarnel::get, py::const_),
+           "Calculate the value of the parsed quarnel string using the passed real values of the "
+           "variables.",
+           py::arg("variables_to_values") = FloatValues(), py::arg("digits") = 0L,
+           py::arg("format") = 0u);
+
+  py::class_<mp_real_24>(m, "mp_real_24")
+      .def(py::init<std::string>())
+      // Bound through a wrapper: the library's str takes the stream flag
+      // type, which no Python int converts to, and an unchecked count can
+      // hang or corrupt memory.
+      .def(
+          "str",
+          [](const mp_real_24& self, long digits, unsigned f) {
+            check_digits(digits);
+            return number_text(self, digits, f);
+          },
+          py::arg("digits") = 0L, py::arg("f") = 0u,
+          "Returns the number formatted as a string, with at least precision digits.");
+
+  m.attr("__version__") = "4.0.3";
+}

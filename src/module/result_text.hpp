@@ -1,0 +1,61 @@
+#pragma once
+
+#include <ios>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+#include <boost/format.hpp>
+#include <boost/multiprecision/number.hpp>
+
+#include "core/limits.hpp"
+
+// The library's str loops forever, overflows a heap buffer or overflows its
+// own integer arithmetic on negative or huge digit counts, and its binary
+// conversion grows quadratically with the count; every text request passes
+// its count through here before anything else happens.
+inline void check_digits(long digits) {
+  if (digits < 0 || digits > kMaxDigits) {
+    throw std::invalid_argument(
+        (boost::format("The requested number of digits %s is outside the allowed range 0 to %s") %
+         digits % kMaxDigits)
+            .str());
+  }
+}
+
+// Format flags cross the Python boundary as unsigned int. libstdc++ makes the
+// stream flag type an enumeration whose values span int only, so the bits go
+// through its underlying type instead of being cast to it directly.
+template <class Flags, bool = std::is_enum<Flags>::value>
+struct FlagBits {
+  using type = std::underlying_type_t<Flags>;
+};
+template <class Flags>
+struct FlagBits<Flags, false> {
+  using type = Flags;
+};
+
+inline std::ios_base::fmtflags to_fmtflags(unsigned format) {
+  using Bits = FlagBits<std::ios_base::fmtflags>::type;
+  return static_cast<std::ios_base::fmtflags>(static_cast<Bits>(format));
+}
+
+// A number, a complex part or a whole complex number in the library's own
+// text form.
+template <class Number>
+std::string number_text(const Number& x, long digits, unsigned format) {
+  return x.str(digits, to_fmtflags(format));
+}
+
+// The text of a computed value: a real one as its own text, a complex one as
+// "re+i*(im)" whatever the object's unit, both parts always written.
+template <class Number>
+std::string value_text(const Number& x, long digits, unsigned format) {
+  if constexpr (boost::multiprecision::number_category<Number>::value ==
+                boost::multiprecision::number_kind_complex) {
+    return number_text(x.real(), digits, format) + "+i*(" + number_text(x.imag(), digits, format) +
+           ")";
+  } else {
+    return number_text(x, digits, format);
+  }
+}
