@@ -1,0 +1,254 @@
+// Operator functions of the real node class.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "cseval/cseval.hpp"
+#include "test_operators_support.hpp"
+
+using quarnel_test::identical;
+using quarnel_test::invalid_argument_text;
+using quarnel_test::near;
+using quarnel_test::real;
+using quarnel_test::sign_flag;
+
+namespace {
+
+const char* const kDivisionMessage = "Division by zero during the '/' operation";
+
+template <class P>
+class RealOperatorLogic : public ::testing::Test {};
+using LogicPrecisions = ::testing::Types<std::integral_constant<unsigned, 24>, std::integral_constant<unsigned, 8192>>;
+TYPED_TEST_SUITE(RealOperatorLogic, LogicPrecisions);
+
+template <class P>
+class RealFunctions : public ::testing::Test {};
+using FunctionPrecisions = ::testing::Types<std::integral_constant<unsigned, 24>, std::integral_constant<unsigned, 96>>;
+TYPED_TEST_SUITE(RealFunctions, FunctionPrecisions);
+
+TYPED_TEST(RealOperatorLogic, ConstantsAreExactPositiveZeroAndOne) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  EXPECT_TRUE(identical(R::ZERO, real<N>("0")));
+  EXPECT_FALSE(sign_flag(R::ZERO));
+  EXPECT_TRUE(identical(R::ONE, real<N>("1")));
+}
+
+struct Truth {
+  const char* value;
+  bool is_true;
+};
+
+// NaN is true (it equals nothing, ZERO included); only zeros are false.
+const std::vector<Truth> kTruths = {
+    {"0", false},    {"-0", false},  {"0.5", true},  {"-3", true},    {"1e-1000", true},
+    {"nan", true},   {"-nan", true}, {"inf", true},  {"-inf", true},
+};
+
+TYPED_TEST(RealOperatorLogic, OrAndGiveOneOrZeroByTruth) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  for (const Truth& a : kTruths) {
+    for (const Truth& b : kTruths) {
+      SCOPED_TRACE(std::string(a.value) + " , " + b.value);
+      const mp_real<N> x = real<N>(a.value);
+      const mp_real<N> y = real<N>(b.value);
+      EXPECT_TRUE(identical(R::_or(x, y), (a.is_true || b.is_true) ? R::ONE : R::ZERO));
+      EXPECT_TRUE(identical(R::_and(x, y), (a.is_true && b.is_true) ? R::ONE : R::ZERO));
+    }
+  }
+}
+
+struct Comparison {
+  const char* a;
+  const char* b;
+  bool eq, gt, lt;
+};
+
+const std::vector<Comparison> kComparisons = {
+    {"1", "1", true, false, false},        {"0.1", "0.10", true, false, false},
+    {"-0", "0", true, false, false},       {"2", "1", false, true, false},
+    {"-2", "1", false, false, true},       {"-inf", "inf", false, false, true},
+    {"inf", "inf", true, false, false},    {"inf", "1e100000", false, true, false},
+    {"nan", "nan", false, false, false},   {"nan", "1", false, false, false},
+    {"1", "nan", false, false, false},     {"-nan", "-inf", false, false, false},
+};
+
+TYPED_TEST(RealOperatorLogic, ComparisonsGiveOneOrZeroAndNaNComparesFalse) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  for (const Comparison& c : kComparisons) {
+    SCOPED_TRACE(std::string(c.a) + " , " + c.b);
+    const mp_real<N> x = real<N>(c.a);
+    const mp_real<N> y = real<N>(c.b);
+    EXPECT_TRUE(identical(R::_eq(x, y), c.eq ? R::ONE : R::ZERO));
+    EXPECT_TRUE(identical(R::_gt(x, y), c.gt ? R::ONE : R::ZERO));
+    EXPECT_TRUE(identical(R::_lt(x, y), c.lt ? R::ONE : R::ZERO));
+  }
+}
+
+TYPED_TEST(RealOperatorLogic, ArithmeticIsTheLibrarysDecimalArithmetic) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  using T = mp_real<N>;
+  // Decimal digits: 0.1 + 0.2 is exactly 0.3 here, unlike in binary.
+  EXPECT_TRUE(identical(R::_add(T("0.1"), T("0.2")), T("0.3")));
+  EXPECT_TRUE(identical(R::_sub(T("1"), T("1.5")), T("-0.5")));
+  EXPECT_TRUE(identical(R::_mul(T("-1.5"), T("4")), T("-6")));
+  EXPECT_TRUE(identical(R::_truediv(T("1"), T("4")), T("0.25")));
+  EXPECT_TRUE(near(R::_mul(R::_truediv(T("1"), T("3")), T("3")), "1"));
+  EXPECT_TRUE(identical(R::_pow(T("2"), T("10")), T("1024")));
+  EXPECT_TRUE(identical(R::_pow(T("-8"), T("3")), T("-512")));
+  EXPECT_TRUE(isnan(R::_add(real<N>("inf"), real<N>("-inf"))));
+  EXPECT_TRUE(isnan(R::_mul(real<N>("nan"), R::ZERO)));
+}
+
+TYPED_TEST(RealOperatorLogic, DivisionByAZeroOfEitherSignRaisesWhateverTheDividend) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  for (const char* dividend : {"1", "0", "nan", "-inf"}) {
+    for (const mp_real<N>& divisor : {real<N>("0"), real<N>("-0"), mp_real<N>(-0.0)}) {
+      SCOPED_TRACE(dividend);
+      EXPECT_EQ(invalid_argument_text([&] { R::_truediv(real<N>(dividend), divisor); }), kDivisionMessage);
+    }
+  }
+}
+
+TYPED_TEST(RealOperatorLogic, NaNAndInfiniteDivisorsAreDivided) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  EXPECT_TRUE(isnan(R::_truediv(real<N>("1"), real<N>("nan"))));
+  EXPECT_TRUE(identical(R::_truediv(real<N>("1"), real<N>("inf")), R::ZERO));
+  EXPECT_TRUE(identical(R::_truediv(R::ZERO, real<N>("2")), R::ZERO));
+}
+
+// Reference digits from mpmath.
+struct FunctionCase {
+  const char* name;
+  const char* argument;
+  const char* expected;
+};
+
+const std::vector<FunctionCase> kFunctionCases = {
+    {"sin", "0.5", "0.4794255386042030002732879352155713880818033679406006751886166131255350002878148322096312746843482691"},
+    {"sin", "-2.25", "-0.7780731968879212414109666755877573208044607429102214174525278020426422391909948645813881152197261158"},
+    {"sin", "10", "-0.5440211108893698134047476618513772816836430129162238915741840126167572096404934257070756738949832162"},
+    {"cos", "0.5", "0.8775825618903727161162815826038296519916451971097440529976108683159507632742139474057941840846822584"},
+    {"cos", "-2.25", "-0.6281736227227390889133890573964033067888152811922332881344150955986975206781852254758238670774952324"},
+    {"cos", "10", "-0.8390715290764524522588639478240648345199301651331685468359537310487925868662707684009337127604221389"},
+    {"tan", "0.5", "0.5463024898437905132551794657802853832975517201797912461640913859329075105180258157151806482706562186"},
+    {"tan", "-2.25", "1.238627616224096475286573358483115818987811679840895892063010057942989763968416082248247538779346115"},
+    {"tan", "10", "0.6483608274590866712591249330098086768168743429837249756336279673958556003746239008717172062971522862"},
+    {"asin", "0.5", "0.5235987755982988730771072305465838140328615665625176368291574320513027343810348331046724708903528447"},
+    {"asin", "-0.9", "-1.119769514998634186686677055845399615895162186403302882375681863914437537106533336673567440030887832"},
+    {"acos", "0.5", "1.047197551196597746154214461093167628065723133125035273658314864102605468762069666209344941780705689"},
+    {"acos", "-0.9", "2.690565841793530805917998747485151057993746886090855792863154160068345740249637835987584852701946366"},
+    {"atan", "0.5", "0.4636476090008061162142562314612144020285370542861202638109330887201978641657417053006002839848878926"},
+    {"atan", "-2.25", "-1.15257199721566751804014986261275137974947275095300497222270433084534957074362602920773482438700389"},
+    {"atan", "10", "1.471127674303734591852875571761730851855306377183238262471963519343880455695553844893404788236772162"},
+    {"log", "0.5", "-0.6931471805599453094172321214581765680755001343602552541206800094933936219696947156058633269964186875"},
+    {"log", "3", "1.098612288668109691395245236922525704647490557822749451734694333637494293218608966873615754813732089"},
+    {"log", "1e10", "23.02585092994045684017991454684364207601101488628772976033327900967572609677352480235997205089598298"},
+    {"sqrt", "0.5", "0.7071067811865475244008443621048490392848359376884740365883398689953662392310535194251937671638207864"},
+    {"sqrt", "3", "1.732050807568877293527446341505872366942805253810380628055806979451933016908800037081146186757248576"},
+    {"sqrt", "1e10", "1e5"},
+    {"exp", "0.5", "1.648721270700128146848650787814163571653776100710148011575079311640661021194215608632776520056366643"},
+    {"exp", "-2.25", "0.1053992245618643367832176892406980972684910733772778671488440914098830973188506887932967385354427367"},
+    {"exp", "10", "22026.4657948067165169579006452842443663535126185567810742354263552252028185707925751991209681645259"},
+    {"pow 2", "0.5", "1.414213562373095048801688724209698078569671875376948073176679737990732478462107038850387534327641573"},
+    {"pow 2.5", "1.5", "3.952847075210474164998616930540898167149443924156521033571881065990743048299047776680310135474125369"},
+    {"pow 10", "-2", "0.01"},
+};
+
+template <class R>
+typename R::FunctionOneArg one_arg(const std::string& name) {
+  if (name == "sin") return &R::_sin;
+  if (name == "asin") return &R::_asin;
+  if (name == "cos") return &R::_cos;
+  if (name == "acos") return &R::_acos;
+  if (name == "tan") return &R::_tan;
+  if (name == "atan") return &R::_atan;
+  if (name == "log") return &R::_log;
+  if (name == "sqrt") return &R::_sqrt;
+  if (name == "exp") return &R::_exp;
+  if (name == "sign") return &R::_sign;
+  if (name == "abs") return &R::_abs;
+  return nullptr;
+}
+
+TYPED_TEST(RealFunctions, ValuesMatchReferenceDigits) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  using T = mp_real<N>;
+  for (const FunctionCase& c : kFunctionCases) {
+    const std::string name = c.name;
+    SCOPED_TRACE(name + "(" + c.argument + ")");
+    if (name.compare(0, 4, "pow ") == 0) {
+      EXPECT_TRUE(near(R::_pow(T(name.substr(4)), T(c.argument)), c.expected));
+    } else {
+      EXPECT_TRUE(near(one_arg<R>(name)(T(c.argument)), c.expected));
+    }
+  }
+}
+
+// Out of the domain the library's NaN and infinities are the results, and
+// nothing raises.
+TYPED_TEST(RealFunctions, DomainErrorsGiveNaNOrInfinity) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  EXPECT_TRUE(isnan(R::_sqrt(real<N>("-4"))));
+  EXPECT_TRUE(isnan(R::_sqrt(real<N>("-inf"))));
+  EXPECT_TRUE(isnan(R::_log(real<N>("-1"))));
+  EXPECT_TRUE(isnan(R::_asin(real<N>("2"))));
+  EXPECT_TRUE(isnan(R::_acos(real<N>("-1.5"))));
+  EXPECT_TRUE(isnan(R::_pow(real<N>("-8"), real<N>("0.5"))));
+  for (const char* zero : {"0", "-0"}) {
+    EXPECT_TRUE(identical(R::_log(real<N>(zero)), real<N>("-inf")));
+  }
+  EXPECT_TRUE(identical(R::_exp(real<N>("-inf")), R::ZERO));
+  EXPECT_TRUE(identical(R::_exp(real<N>("inf")), real<N>("inf")));
+}
+
+TYPED_TEST(RealFunctions, NaNPropagatesThroughEveryFunctionButSign) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  for (const char* name : {"sin", "asin", "cos", "acos", "tan", "atan", "log", "sqrt", "exp", "abs"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(isnan(one_arg<R>(name)(real<N>("nan"))));
+  }
+  for (const char* name : {"sin", "cos", "tan"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(isnan(one_arg<R>(name)(real<N>("inf"))));
+    EXPECT_TRUE(isnan(one_arg<R>(name)(real<N>("-inf"))));
+  }
+}
+
+struct SignCase {
+  const char* argument;
+  const char* sign;
+  const char* abs;
+};
+
+// A NaN takes its sign from its sign flag; a bare NaN (as sqrt(-1) makes)
+// has none and counts as positive.
+const std::vector<SignCase> kSignCases = {
+    {"-2.5", "-1", "2.5"}, {"7", "1", "7"},     {"0", "0", "0"},         {"-0", "0", "0"},
+    {"inf", "1", "inf"},   {"-inf", "-1", "inf"}, {"nan", "1", "nan"}, {"-nan", "-1", "nan"},
+};
+
+TYPED_TEST(RealFunctions, SignIsExactlyMinusOneZeroOrOneAndAbsDropsTheSign) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  for (const SignCase& c : kSignCases) {
+    SCOPED_TRACE(c.argument);
+    EXPECT_TRUE(identical(R::_sign(real<N>(c.argument)), real<N>(c.sign)));
+    EXPECT_TRUE(identical(R::_abs(real<N>(c.argument)), real<N>(c.abs)));
+  }
+  EXPECT_TRUE(identical(R::_sign(R::_sqrt(real<N>("-1"))), R::ONE));
+  EXPECT_TRUE(identical(R::_sign(R::_log(R::ZERO)), real<N>("-1")));
+}
+
+}  // namespace

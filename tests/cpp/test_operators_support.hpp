@@ -1,0 +1,138 @@
+#pragma once
+
+// Building values (special ones included) and comparing results with
+// reference digits, for the tests of the operator functions and the
+// derivative rules.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "core/numbers.hpp"
+
+namespace quarnel_test {
+
+// Enough digits in a failure message to see where a result goes wrong.
+constexpr unsigned kShownDigits = 110;
+
+template <class Z>
+using part_t = typename boost::multiprecision::component_type<Z>::type;
+
+// The text readers normalise "-0" to +0 and ignore the sign of "-nan", so the
+// signed specials are built by negation.
+template <class F>
+F special_or_text(const std::string& text) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string magnitude = negative ? text.substr(1) : text;
+  F v;
+  if (magnitude == "nan") {
+    v = std::numeric_limits<F>::quiet_NaN();
+  } else if (magnitude == "inf") {
+    v = std::numeric_limits<F>::infinity();
+  } else if (magnitude == "0") {
+    v = F(0);
+  } else {
+    return F(text);
+  }
+  return negative ? F(-v) : v;
+}
+
+template <unsigned N>
+mp_real<N> real(const std::string& text) {
+  return special_or_text<mp_real<N>>(text);
+}
+
+template <unsigned N>
+mp_complex<N> cplx(const std::string& re, const std::string& im) {
+  using P = part_t<mp_complex<N>>;
+  return mp_complex<N>(special_or_text<P>(re), special_or_text<P>(im));
+}
+
+// The sign flag, which the number types' signbit does not show for every
+// backend (cpp_dec_float reports none for a zero or a NaN through it).
+template <unsigned N>
+bool sign_flag(const mp_real<N>& v) {
+  return v.backend().isneg();
+}
+
+template <class F>
+bool sign_flag(const F& v) {
+  return boost::multiprecision::signbit(v) != 0;
+}
+
+// Reference digits are correct to 100 places; a result may lose a few of its
+// N digits to rounding inside the library.
+template <class F>
+F tolerance(const F& scale, unsigned digits) {
+  const F unit = pow(F(10), -static_cast<int>(digits) + 5);
+  return scale == 0 ? unit : F(abs(scale) * unit);
+}
+
+template <unsigned N>
+::testing::AssertionResult near(const mp_real<N>& got, const std::string& expected) {
+  const mp_real<N> want(expected);
+  if (abs(got - want) <= tolerance(want, N)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "got " << got.str(kShownDigits) << ", want " << expected;
+}
+
+// Each part within the tolerance of the modulus: a part far smaller than the
+// other carries only the absolute accuracy of the whole value.
+template <unsigned N>
+::testing::AssertionResult near(const mp_complex<N>& got, const std::string& re, const std::string& im) {
+  using P = part_t<mp_complex<N>>;
+  const P want_re(re);
+  const P want_im(im);
+  const P scale = (abs(want_re) > abs(want_im)) ? P(abs(want_re)) : P(abs(want_im));
+  const P tol = tolerance(scale, N);
+  if (abs(got.real() - want_re) <= tol && abs(got.imag() - want_im) <= tol) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "got " << got.str(kShownDigits) << ", want (" << re << "," << im << ")";
+}
+
+// The same value to the last bit, with the sign flags of zeros; a NaN only
+// matches a NaN.
+template <unsigned N>
+::testing::AssertionResult identical(const mp_real<N>& got, const mp_real<N>& want) {
+  const bool same = (isnan(got) && isnan(want)) || (got == want && sign_flag(got) == sign_flag(want));
+  if (same) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "got " << got.str(kShownDigits) << (sign_flag(got) ? " (sign flag set)" : "")
+                                       << ", want " << want.str(kShownDigits) << (sign_flag(want) ? " (sign flag set)" : "");
+}
+
+template <class P>
+bool identical_part(const P& got, const P& want) {
+  return (isnan(got) && isnan(want)) || (got == want && sign_flag(got) == sign_flag(want));
+}
+
+template <unsigned N>
+::testing::AssertionResult identical(const mp_complex<N>& got, const mp_complex<N>& want) {
+  if (identical_part(got.real(), want.real()) && identical_part(got.imag(), want.imag())) {
+    return ::testing::AssertionSuccess();
+  }
+  auto show = [](const mp_complex<N>& z) {
+    return "(" + z.real().str(kShownDigits) + (sign_flag(z.real()) ? "[-]" : "") + "," + z.imag().str(kShownDigits) +
+           (sign_flag(z.imag()) ? "[-]" : "") + ")";
+  };
+  return ::testing::AssertionFailure() << "got " << show(got) << ", want " << show(want);
+}
+
+// The text of the std::invalid_argument that f raises; any other exception
+// escapes and fails the test.
+template <class F>
+std::string invalid_argument_text(F&& f) {
+  try {
+    f();
+  } catch (const std::invalid_argument& e) {
+    return e.what();
+  }
+  return "<nothing raised>";
+}
+
+}  // namespace quarnel_test
