@@ -9,11 +9,7 @@
 #include "cseval/cseval.hpp"
 #include "test_operators_support.hpp"
 
-using quarnel_test::identical;
-using quarnel_test::invalid_argument_text;
-using quarnel_test::near;
-using quarnel_test::real;
-using quarnel_test::sign_flag;
+using namespace quarnel_test;  // the tests' own helpers
 
 namespace {
 
@@ -165,18 +161,7 @@ const std::vector<FunctionCase> kFunctionCases = {
 
 template <class R>
 typename R::FunctionOneArg one_arg(const std::string& name) {
-  if (name == "sin") return &R::_sin;
-  if (name == "asin") return &R::_asin;
-  if (name == "cos") return &R::_cos;
-  if (name == "acos") return &R::_acos;
-  if (name == "tan") return &R::_tan;
-  if (name == "atan") return &R::_atan;
-  if (name == "log") return &R::_log;
-  if (name == "sqrt") return &R::_sqrt;
-  if (name == "exp") return &R::_exp;
-  if (name == "sign") return &R::_sign;
-  if (name == "abs") return &R::_abs;
-  return nullptr;
+  return name == "sign" ? &R::_sign : function_named<R>(name);
 }
 
 TYPED_TEST(RealFunctions, ValuesMatchReferenceDigits) {

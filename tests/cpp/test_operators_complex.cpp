@@ -10,11 +10,7 @@
 #include "cseval/cseval_complex.hpp"
 #include "test_operators_support.hpp"
 
-using quarnel_test::cplx;
-using quarnel_test::identical;
-using quarnel_test::invalid_argument_text;
-using quarnel_test::near;
-using quarnel_test::sign_flag;
+using namespace quarnel_test;  // the tests' own helpers
 
 namespace {
 
@@ -183,20 +179,6 @@ const std::vector<FunctionCase> kFunctionCases = {
     {"pow i", {"0", "1"}, {"0.2078795763507619085469556198349787700338778416317696080751358830554198772854821397886002778654260353", "0"}},
 };
 
-template <class C>
-typename C::FunctionOneArg one_arg(const std::string& name) {
-  if (name == "sin") return &C::_sin;
-  if (name == "asin") return &C::_asin;
-  if (name == "cos") return &C::_cos;
-  if (name == "acos") return &C::_acos;
-  if (name == "tan") return &C::_tan;
-  if (name == "atan") return &C::_atan;
-  if (name == "log") return &C::_log;
-  if (name == "sqrt") return &C::_sqrt;
-  if (name == "exp") return &C::_exp;
-  if (name == "abs") return &C::_abs;
-  return nullptr;
-}
 
 TYPED_TEST(ComplexFunctions, ValuesMatchReferenceDigits) {
   constexpr unsigned N = TypeParam::value;
@@ -210,7 +192,7 @@ TYPED_TEST(ComplexFunctions, ValuesMatchReferenceDigits) {
     } else if (name == "pow i") {
       EXPECT_TRUE(near(C::_pow(cplx<N>("0", "1"), z), c.expected.re, c.expected.im));
     } else {
-      EXPECT_TRUE(near(one_arg<C>(name)(z), c.expected.re, c.expected.im));
+      EXPECT_TRUE(near(function_named<C>(name)(z), c.expected.re, c.expected.im));
     }
   }
 }

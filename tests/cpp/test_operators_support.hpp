@@ -123,6 +123,57 @@ template <unsigned N>
   return ::testing::AssertionFailure() << "got " << show(got) << ", want " << show(want);
 }
 
+// The guards' texts, the same in both node classes (the first with its
+// missing "of").
+inline const char* const kLeftPath = "Division by zero during the computation the left path of the derivative";
+inline const char* const kRightPath = "Division by zero during the computation of right path of the derivative";
+inline const char* const kLogarithm = "Division by zero during the computation of the natural logarithm derivative";
+inline const char* const kArcsin = "Division by zero during the computation of the arcsin derivative";
+inline const char* const kArccos = "Division by zero during the computation of the arccos derivative";
+inline const char* const kSqrt = "Division by zero during the computation of the sqrt derivative";
+
+// The operator functions and derivative rules that both node classes have,
+// by name; the real class's sign and sign rule are left to its own tests.
+template <class Node>
+typename Node::FunctionOneArg function_named(const std::string& name) {
+  if (name == "sin") return &Node::_sin;
+  if (name == "asin") return &Node::_asin;
+  if (name == "cos") return &Node::_cos;
+  if (name == "acos") return &Node::_acos;
+  if (name == "tan") return &Node::_tan;
+  if (name == "atan") return &Node::_atan;
+  if (name == "log") return &Node::_log;
+  if (name == "sqrt") return &Node::_sqrt;
+  if (name == "exp") return &Node::_exp;
+  if (name == "abs") return &Node::_abs;
+  ADD_FAILURE() << "no function " << name;
+  return nullptr;
+}
+
+template <class Node>
+typename Node::FunctionTwoArgs rule_named(const std::string& name) {
+  if (name == "one") return &Node::_one;
+  if (name == "m_one") return &Node::_m_one;
+  if (name == "mul1") return &Node::_mul1;
+  if (name == "mul2") return &Node::_mul2;
+  if (name == "truediv1") return &Node::_truediv1;
+  if (name == "truediv2") return &Node::_truediv2;
+  if (name == "pow1") return &Node::_pow1;
+  if (name == "pow2") return &Node::_pow2;
+  if (name == "sin_d") return &Node::_sin_d;
+  if (name == "cos_d") return &Node::_cos_d;
+  if (name == "tan_d") return &Node::_tan_d;
+  if (name == "asin_d") return &Node::_asin_d;
+  if (name == "acos_d") return &Node::_acos_d;
+  if (name == "atan_d") return &Node::_atan_d;
+  if (name == "log_d") return &Node::_log_d;
+  if (name == "sqrt_d") return &Node::_sqrt_d;
+  if (name == "exp_d") return &Node::_exp_d;
+  if (name == "abs_d") return &Node::_abs_d;
+  ADD_FAILURE() << "no rule " << name;
+  return nullptr;
+}
+
 // The text of the std::invalid_argument that f raises; any other exception
 // escapes and fails the test.
 template <class F>

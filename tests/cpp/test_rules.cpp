@@ -10,10 +10,7 @@
 #include "cseval/cseval_pi.hpp"
 #include "test_operators_support.hpp"
 
-using quarnel_test::identical;
-using quarnel_test::invalid_argument_text;
-using quarnel_test::near;
-using quarnel_test::real;
+using namespace quarnel_test;  // the tests' own helpers
 
 namespace {
 
@@ -24,26 +21,7 @@ TYPED_TEST_SUITE(RealRules, Precisions);
 
 template <class R>
 typename R::FunctionTwoArgs rule(const std::string& name) {
-  if (name == "one") return &R::_one;
-  if (name == "m_one") return &R::_m_one;
-  if (name == "mul1") return &R::_mul1;
-  if (name == "mul2") return &R::_mul2;
-  if (name == "truediv1") return &R::_truediv1;
-  if (name == "truediv2") return &R::_truediv2;
-  if (name == "pow1") return &R::_pow1;
-  if (name == "pow2") return &R::_pow2;
-  if (name == "sin_d") return &R::_sin_d;
-  if (name == "cos_d") return &R::_cos_d;
-  if (name == "tan_d") return &R::_tan_d;
-  if (name == "asin_d") return &R::_asin_d;
-  if (name == "acos_d") return &R::_acos_d;
-  if (name == "atan_d") return &R::_atan_d;
-  if (name == "log_d") return &R::_log_d;
-  if (name == "sqrt_d") return &R::_sqrt_d;
-  if (name == "exp_d") return &R::_exp_d;
-  if (name == "abs_d") return &R::_abs_d;
-  if (name == "sign_d") return &R::_sign_d;
-  return nullptr;
+  return name == "sign_d" ? &R::_sign_d : rule_named<R>(name);
 }
 
 struct Case {
@@ -172,13 +150,6 @@ struct Guard {
   const char* b;
   const char* message;
 };
-
-const char* const kLeftPath = "Division by zero during the computation the left path of the derivative";
-const char* const kRightPath = "Division by zero during the computation of right path of the derivative";
-const char* const kLogarithm = "Division by zero during the computation of the natural logarithm derivative";
-const char* const kArcsin = "Division by zero during the computation of the arcsin derivative";
-const char* const kArccos = "Division by zero during the computation of the arccos derivative";
-const char* const kSqrt = "Division by zero during the computation of the sqrt derivative";
 
 // Every guard fires on a zero of either sign whatever else the arguments
 // hold, NaN included.

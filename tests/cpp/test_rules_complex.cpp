@@ -10,10 +10,7 @@
 #include "cseval/cseval_pi.hpp"
 #include "test_operators_support.hpp"
 
-using quarnel_test::cplx;
-using quarnel_test::identical;
-using quarnel_test::invalid_argument_text;
-using quarnel_test::near;
+using namespace quarnel_test;  // the tests' own helpers
 
 namespace {
 
@@ -22,28 +19,6 @@ class ComplexRules : public ::testing::Test {};
 using Precisions = ::testing::Types<std::integral_constant<unsigned, 24>, std::integral_constant<unsigned, 96>>;
 TYPED_TEST_SUITE(ComplexRules, Precisions);
 
-template <class C>
-typename C::FunctionTwoArgs rule(const std::string& name) {
-  if (name == "one") return &C::_one;
-  if (name == "m_one") return &C::_m_one;
-  if (name == "mul1") return &C::_mul1;
-  if (name == "mul2") return &C::_mul2;
-  if (name == "truediv1") return &C::_truediv1;
-  if (name == "truediv2") return &C::_truediv2;
-  if (name == "pow1") return &C::_pow1;
-  if (name == "pow2") return &C::_pow2;
-  if (name == "sin_d") return &C::_sin_d;
-  if (name == "cos_d") return &C::_cos_d;
-  if (name == "tan_d") return &C::_tan_d;
-  if (name == "asin_d") return &C::_asin_d;
-  if (name == "acos_d") return &C::_acos_d;
-  if (name == "atan_d") return &C::_atan_d;
-  if (name == "log_d") return &C::_log_d;
-  if (name == "sqrt_d") return &C::_sqrt_d;
-  if (name == "exp_d") return &C::_exp_d;
-  if (name == "abs_d") return &C::_abs_d;
-  return nullptr;
-}
 
 struct Parts {
   const char* re;
@@ -101,7 +76,7 @@ TYPED_TEST(ComplexRules, ValuesMatchReferenceDigits) {
   using C = cseval_complex<mp_complex<N>>;
   for (const Case& c : kValues) {
     SCOPED_TRACE(trace(c));
-    EXPECT_TRUE(near(rule<C>(c.rule)(value<N>(c.a), value<N>(c.b)), c.expected.re, c.expected.im));
+    EXPECT_TRUE(near(rule_named<C>(c.rule)(value<N>(c.a), value<N>(c.b)), c.expected.re, c.expected.im));
   }
 }
 
@@ -136,7 +111,7 @@ TYPED_TEST(ComplexRules, ExactResultsKeepTheLibrarysSignedZeros) {
   using C = cseval_complex<mp_complex<N>>;
   for (const Case& c : kExact) {
     SCOPED_TRACE(trace(c));
-    EXPECT_TRUE(identical(rule<C>(c.rule)(value<N>(c.a), value<N>(c.b)), value<N>(c.expected)));
+    EXPECT_TRUE(identical(rule_named<C>(c.rule)(value<N>(c.a), value<N>(c.b)), value<N>(c.expected)));
   }
 }
 
@@ -166,7 +141,7 @@ TYPED_TEST(ComplexRules, NaNOrInfiniteResultsAreReturnedNotRaised) {
     SCOPED_TRACE(show(a));
     for (const char* name : {"truediv1", "truediv2", "tan_d", "asin_d", "acos_d", "log_d", "sqrt_d"}) {
       SCOPED_TRACE(name);
-      EXPECT_TRUE(has_non_finite_part(rule<C>(name)(value<N>(a), value<N>(a))));
+      EXPECT_TRUE(has_non_finite_part(rule_named<C>(name)(value<N>(a), value<N>(a))));
     }
   }
 }
@@ -177,9 +152,9 @@ TYPED_TEST(ComplexRules, OneArgumentRulesIgnoreTheirSecondArgument) {
   for (const char* name : {"sin_d", "cos_d", "tan_d", "asin_d", "acos_d", "atan_d", "log_d", "sqrt_d", "exp_d"}) {
     SCOPED_TRACE(name);
     const mp_complex<N> a = value<N>({"0.375", "-1.25"});
-    const mp_complex<N> with_zero = rule<C>(name)(a, C::ZERO);
+    const mp_complex<N> with_zero = rule_named<C>(name)(a, C::ZERO);
     for (const Parts& b : {Parts{"nan", "0"}, Parts{"-inf", "2"}}) {
-      EXPECT_TRUE(identical(rule<C>(name)(a, value<N>(b)), with_zero));
+      EXPECT_TRUE(identical(rule_named<C>(name)(a, value<N>(b)), with_zero));
     }
   }
 }
@@ -191,12 +166,6 @@ struct Guard {
   const char* message;
 };
 
-const char* const kLeftPath = "Division by zero during the computation the left path of the derivative";
-const char* const kRightPath = "Division by zero during the computation of right path of the derivative";
-const char* const kLogarithm = "Division by zero during the computation of the natural logarithm derivative";
-const char* const kArcsin = "Division by zero during the computation of the arcsin derivative";
-const char* const kArccos = "Division by zero during the computation of the arccos derivative";
-const char* const kSqrt = "Division by zero during the computation of the sqrt derivative";
 const char* const kAbs = "Not implemented: abs() derivative";
 
 // A guard fires only when both parts are zero, each of either sign; abs has
@@ -218,7 +187,7 @@ TYPED_TEST(ComplexRules, GuardsRaiseTheirOwnMessages) {
   using C = cseval_complex<mp_complex<N>>;
   for (const Guard& g : kGuards) {
     SCOPED_TRACE(std::string(g.rule) + "(" + show(g.a) + ", " + show(g.b) + ")");
-    EXPECT_EQ(invalid_argument_text([&] { rule<C>(g.rule)(value<N>(g.a), value<N>(g.b)); }), g.message);
+    EXPECT_EQ(invalid_argument_text([&] { rule_named<C>(g.rule)(value<N>(g.a), value<N>(g.b)); }), g.message);
   }
 }
 
@@ -240,7 +209,7 @@ TYPED_TEST(ComplexRules, GuardsIgnoreValuesWithANonZeroPart) {
 TYPED_TEST(ComplexRules, TangentGuardFiresOnAnExactlyZeroCosine) {
   constexpr unsigned N = TypeParam::value;
   using C = cseval_complex<mp_complex<N>>;
-  using P = quarnel_test::part_t<mp_complex<N>>;
+  using P = part_t<mp_complex<N>>;
   const mp_complex<N> half_pi = C::_truediv(mp_complex<N>(P(kPiDigits), P(0)), value<N>({"2", "0"}));
   ASSERT_TRUE(C::_cos(half_pi) == C::ZERO);
   EXPECT_EQ(invalid_argument_text([&] { C::_tan_d(half_pi, C::ZERO); }),
