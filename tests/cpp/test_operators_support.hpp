@@ -1,6 +1,6 @@
 #pragma once
 
-// Building values (special ones included) and comparing results with
+// Building values (NaN, infinities and signed zeros included) and comparing results with
 // reference digits, for the tests of the operator functions and the
 // derivative rules.
 
@@ -21,9 +21,9 @@ template <class Z>
 using part_t = typename boost::multiprecision::component_type<Z>::type;
 
 // The text readers normalise "-0" to +0 and ignore the sign of "-nan", so the
-// signed specials are built by negation.
+// signed ones are built by negation.
 template <class F>
-F special_or_text(const std::string& text) {
+F from_text(const std::string& text) {
   const bool negative = !text.empty() && text[0] == '-';
   const std::string magnitude = negative ? text.substr(1) : text;
   F v;
@@ -41,13 +41,13 @@ F special_or_text(const std::string& text) {
 
 template <unsigned N>
 mp_real<N> real(const std::string& text) {
-  return special_or_text<mp_real<N>>(text);
+  return from_text<mp_real<N>>(text);
 }
 
 template <unsigned N>
 mp_complex<N> cplx(const std::string& re, const std::string& im) {
   using P = part_t<mp_complex<N>>;
-  return mp_complex<N>(special_or_text<P>(re), special_or_text<P>(im));
+  return mp_complex<N>(from_text<P>(re), from_text<P>(im));
 }
 
 // The sign flag, which the number types' signbit does not show for every

@@ -65,7 +65,7 @@ TYPED_TEST(RealRules, ValuesMatchReferenceDigits) {
   }
 }
 
-// Results that are exact, special or signed, to the last bit.
+// Results that are exact, NaN, infinite or signed, to the last bit.
 const std::vector<Case> kExact = {
     {"one", "nan", "nan", "1"},        {"one", "-7", "inf", "1"},
     {"m_one", "nan", "nan", "-1"},     {"m_one", "3", "2", "-1"},
@@ -121,7 +121,7 @@ const std::vector<Case> kExact = {
     {"sign_d", "0", "0", "0"},         {"sign_d", "nan", "nan", "0"},
 };
 
-TYPED_TEST(RealRules, ExactAndSpecialResults) {
+TYPED_TEST(RealRules, ExactNaNAndInfiniteResults) {
   constexpr unsigned N = TypeParam::value;
   using R = cseval<mp_real<N>>;
   for (const Case& c : kExact) {
