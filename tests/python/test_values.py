@@ -166,3 +166,36 @@ class TestRequestErrors:
             q.get({"x": "1", "y": "0"})
         assert q.get({"x": "1", "y": "4"}) == "0.25"
         assert q.expression == "x/y" and q.precision == 24
+
+
+class TestDerivativeTexts:
+    """The derivative of a complex expression is written in the number's own
+    form, unlike its value."""
+
+    @pytest.mark.parametrize(
+        "text, expected",
+        [
+            ("x+i", "1"),
+            ("i*x", "(0,1)"),
+            ("(2-3*i)*x", "(2,-3)"),
+        ],
+    )
+    def test_complex_forms(self, text, expected):
+        assert Quarnel(text).get_derivative("x", {"x": "1"}) == expected
+
+    def test_value_and_derivative_of_the_same_number_differ(self):
+        q = Quarnel("(2-3*i)*x")
+        assert q.get({"x": "1"}) == "2+i*(-3)"
+        assert q.get_derivative("x", {"x": "1"}) == "(2,-3)"
+
+    def test_digits_and_flags_act_on_each_part(self):
+        q = Quarnel("(1+i)*x^2")
+        assert q.get_derivative("x", {"x": "3"}, 3, FmtFlags.fixed | FmtFlags.showpos) == (
+            "(+6.000,+6.000)"
+        )
+        assert Quarnel("x^2").get_derivative("x", {"x": "3"}, 2, FmtFlags.scientific) == "6.00e+00"
+
+    def test_variable_name_is_not_lowercased(self):
+        q = Quarnel("X^2", case_insensitive=True)
+        assert q.get_derivative("x", {"x": "2"}) == "4"
+        assert q.get_derivative("X", {"x": "2"}) == "0"
