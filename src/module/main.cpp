@@ -14,10 +14,27 @@ namespace py = pybind11;
 
 namespace {
 
-// A class-level constant of FmtFlags: read-only, a plain Python int.
-void def_flag(py::class_<unsigned int>& flags, const char* name, unsigned int value) {
-  flags.def_property_readonly_static(name, [value](const py::object&) { return value; });
-}
+struct FlagAttribute {
+  const char* name;
+  unsigned int value;
+};
+
+// The class attributes of FmtFlags, in registration order.
+const FlagAttribute kFlagAttributes[] = {
+    {"default", 0},
+    {"fixed", std::ios_base::fixed},
+    {"internal", std::ios_base::internal},
+    {"left", std::ios_base::left},
+    {"right", std::ios_base::right},
+    {"scientific", std::ios_base::scientific},
+    {"showpoint", std::ios_base::showpoint},
+    {"showpos", std::ios_base::showpos},
+    {"skipws", std::ios_base::skipws},
+    {"unitbuf", std::ios_base::unitbuf},
+    {"uppercase", std::ios_base::uppercase},
+    {"adjustfield", std::ios_base::adjustfield},
+    {"floatfield", std::ios_base::floatfield},
+};
 
 }  // namespace
 
@@ -42,19 +59,11 @@ PYBIND11_MODULE(_quarnel, m) {
       .def(py::self &= py::self)
       .def(py::self ^= py::self)
       .def(~py::self);
-  def_flag(flags, "default", 0);
-  def_flag(flags, "fixed", std::ios_base::fixed);
-  def_flag(flags, "internal", std::ios_base::internal);
-  def_flag(flags, "left", std::ios_base::left);
-  def_flag(flags, "right", std::ios_base::right);
-  def_flag(flags, "scientific", std::ios_base::scientific);
-  def_flag(flags, "showpoint", std::ios_base::showpoint);
-  def_flag(flags, "showpos", std::ios_base::showpos);
-  def_flag(flags, "skipws", std::ios_base::skipws);
-  def_flag(flags, "unitbuf", std::ios_base::unitbuf);
-  def_flag(flags, "uppercase", std::ios_base::uppercase);
-  def_flag(flags, "adjustfield", std::ios_base::adjustfield);
-  def_flag(flags, "floatfield", std::ios_base::floatfield);
+  for (const FlagAttribute& flag : kFlagAttributes) {
+    // Read-only, and a plain Python int rather than an instance.
+    flags.def_property_readonly_static(
+        flag.name, [value = flag.value](const py::object&) { return value; });
+  }
 
   using TextValues = std::map<std::string, std::string>;
   using FloatValues = std::map<std::string, double>;
