@@ -117,7 +117,7 @@ class cseval {
   // The parsing constructor of a node `depth` levels below the root (the
   // root is level 1); refuses to go past kMaxDepth.
   cseval(std::string expression, unsigned long depth);
-  // The number node 0, left operand of a leading sign; built directly.
+  // A node in its initial, unclassified state, which the parser fills in.
   cseval();
 };
 

@@ -113,7 +113,7 @@ class cseval_complex {
   // The parsing constructor of a node `depth` levels below the root (the
   // root is level 1); refuses to go past kMaxDepth.
   cseval_complex(std::string expression, char imaginary_unit, unsigned long depth);
-  // The number node 0, left operand of a leading sign; built directly.
+  // A node in its initial, unclassified state, which the parser fills in.
   explicit cseval_complex(char imaginary_unit);
 };
 

@@ -39,27 +39,21 @@ template <class T>
 cseval_complex<T>::cseval_complex(std::string expression, char unit)
     : cseval_complex(std::move(expression), unit, 1) {}
 
-// Out of line and without number temporaries: this frame is repeated once
-// per tree level.
 template <class T>
-BOOST_NOINLINE cseval_complex<T>::cseval_complex(std::string expression, char unit,
-                                                 unsigned long depth)
+cseval_complex<T>::cseval_complex(std::string expression, char unit, unsigned long depth)
     : kind(kKindEmpty), id(), value(), left(nullptr), right(nullptr), imaginary_unit(unit) {
-  cseval_parse::parse(
-      *this, expression, depth,
-      [unit](std::string&& text, unsigned long child_depth) {
-        return new cseval_complex(std::move(text), unit, child_depth);
-      },
-      [unit] { return new cseval_complex(unit); },
+  cseval_parse::parse_text(
+      *this, expression, depth, [unit] { return new cseval_complex(unit); },
       [](cseval_complex& node, const std::string& text) {
         const bool is_unit = text.size() == 1 && text[0] == node.imaginary_unit;
         cseval_leaf::classify_leaf<cseval_leaf::complex_numbers<T>>(node, text, is_unit);
       });
 }
 
+// The value starts as zero in both parts, in place: no number temporary.
 template <class T>
 cseval_complex<T>::cseval_complex(char unit)
-    : kind(kKindNumber), id("0"), value(), left(nullptr), right(nullptr), imaginary_unit(unit) {}
+    : kind(kKindEmpty), id(), value(), left(nullptr), right(nullptr), imaginary_unit(unit) {}
 
 template <class T>
 cseval_complex<T>::cseval_complex(const cseval_complex& other)

@@ -36,24 +36,19 @@ struct real_numbers {
 template <class T>
 cseval<T>::cseval(std::string expression) : cseval(std::move(expression), 1) {}
 
-// Out of line and without number temporaries: this frame is repeated once
-// per tree level.
 template <class T>
-BOOST_NOINLINE cseval<T>::cseval(std::string expression, unsigned long depth)
+cseval<T>::cseval(std::string expression, unsigned long depth)
     : kind(kKindEmpty), id(), value(), left(nullptr), right(nullptr) {
-  cseval_parse::parse(
-      *this, expression, depth,
-      [](std::string&& text, unsigned long child_depth) {
-        return new cseval(std::move(text), child_depth);
-      },
-      [] { return new cseval(); },
+  cseval_parse::parse_text(
+      *this, expression, depth, [] { return new cseval(); },
       [](cseval& node, const std::string& text) {
         cseval_leaf::classify_leaf<cseval_leaf::real_numbers<T>>(node, text, false);
       });
 }
 
+// The value starts as zero in place: no number temporary.
 template <class T>
-cseval<T>::cseval() : kind(kKindNumber), id("0"), value(), left(nullptr), right(nullptr) {}
+cseval<T>::cseval() : kind(kKindEmpty), id(), value(), left(nullptr), right(nullptr) {}
 
 template <class T>
 cseval<T>::cseval(const cseval& other)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -13,6 +15,12 @@
 // Bracket groups and operator positions of an expression text, shared by
 // both node classes (their members isThereSymbolsOutsideParentheses and
 // operations_outside_parentheses forward here) and by the parser.
+//
+// The parser works on ranges of one indexed text (`source`): the partner of
+// every bracket, the sign runs and the positions of every operator character
+// and comma are found once per parse, so that a node decides its own range
+// without walking over bracket groups or re-reading what it cannot use.
+// Deep trees would otherwise rescan the text once per level.
 namespace cseval_scan {
 
 constexpr std::size_t npos = std::string::npos;
@@ -42,12 +50,76 @@ inline bool symbols_outside_parentheses(const std::string& text) {
   return false;
 }
 
-// Whether the sign at `sign` (preceded by 'e' or 'E') is the sign of a numeric
-// literal's exponent: walking left from the character before the 'e', the
-// text up to the nearest operator or bracket must be number symbols followed
-// by anything.
-inline bool is_exponent_sign(const std::string& text, std::size_t sign) {
-  if (sign < 2 || (text[sign - 1] != 'e' && text[sign - 1] != 'E')) return false;
+// Characters whose occurrences the index keeps: the operators, then ','.
+constexpr std::size_t kIndexedCount = 11;
+inline int indexed_slot(char c) {
+  if (c == ',') return 10;
+  const std::size_t at = kOperations.find(c);
+  return at == npos ? -1 : static_cast<int>(at);
+}
+
+inline bool is_sign(char c) { return c == '+' || c == '-'; }
+
+// One text with its bracket partners, sign runs and character occurrences.
+class source {
+ public:
+  BOOST_NOINLINE explicit source(const std::string& text)
+      : text(text), partner_(text.size(), npos), run_start_(text.size(), npos) {
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == '(') {
+        open.push_back(i);
+      } else if (c == ')' && !open.empty()) {
+        partner_[i] = open.back();
+        partner_[open.back()] = i;
+        open.pop_back();
+      } else if (is_sign(c)) {
+        run_start_[i] = (i > 0 && is_sign(text[i - 1])) ? run_start_[i - 1] : i;
+      }
+      const int slot = indexed_slot(c);
+      if (slot >= 0) occurrences_[slot].push_back(i);
+    }
+  }
+
+  const std::string& text;
+
+  // The matching bracket of the one at i, or npos.
+  std::size_t partner(std::size_t i) const { return partner_[i]; }
+  // The first index of the run of signs that contains the sign at i.
+  std::size_t run_start(std::size_t i) const { return run_start_[i]; }
+
+  // Whether c occurs in [begin, end); true for a character not indexed.
+  bool occurs(char c, std::size_t begin, std::size_t end) const {
+    const int slot = indexed_slot(c);
+    if (slot < 0) return true;
+    return first_at_or_after(c, begin) < end;
+  }
+  // First occurrence of an indexed c at or after `from`, or npos.
+  std::size_t first_at_or_after(char c, std::size_t from) const {
+    const auto& list = occurrences_[indexed_slot(c)];
+    const auto it = std::lower_bound(list.begin(), list.end(), from);
+    return it == list.end() ? npos : *it;
+  }
+  // Last occurrence of an indexed c before `before`, or npos.
+  std::size_t last_before(char c, std::size_t before) const {
+    const auto& list = occurrences_[indexed_slot(c)];
+    const auto it = std::lower_bound(list.begin(), list.end(), before);
+    return it == list.begin() ? npos : *(it - 1);
+  }
+
+ private:
+  std::vector<std::size_t> partner_;
+  std::vector<std::size_t> run_start_;
+  std::vector<std::size_t> occurrences_[kIndexedCount];
+};
+
+// Whether the sign at `sign` (in [begin, end), preceded by 'e' or 'E') is the
+// sign of a numeric literal's exponent: walking left from the character
+// before the 'e' to the nearest operator or bracket (or the start of the
+// range), the characters must be number symbols followed by anything.
+inline bool is_exponent_sign(const std::string& text, std::size_t begin, std::size_t sign) {
+  if (sign < begin + 2 || (text[sign - 1] != 'e' && text[sign - 1] != 'E')) return false;
   bool number_seen = false;
   for (std::size_t j = sign - 2;; --j) {
     const char c = text[j];
@@ -57,7 +129,7 @@ inline bool is_exponent_sign(const std::string& text, std::size_t sign) {
     } else if (number_seen) {
       return false;
     }
-    if (j == 0) return number_seen;
+    if (j == begin) return number_seen;
   }
 }
 
@@ -68,100 +140,106 @@ struct positions {
   unsigned long operator[](char c) const { return at[static_cast<unsigned char>(c)]; }
 };
 
-// One backward pass. A character keeps the first (rightmost) position
-// recorded for it; '+' and '-' skip exponent signs and move to the leftmost
-// equal sign of the run of signs they end. The pass stops early once every
-// character of the set has a position, since nothing can change afterwards.
-inline void scan_operator_positions(const std::string& text, const std::string& operations,
-                                    positions& out) {
-  bool in_set[256] = {};
+// The operator positions of the range [begin, end) of the indexed text, as
+// one backward pass over it would find them: a character keeps its first
+// (rightmost) position outside brackets; '+' and '-' skip exponent signs and
+// move to the leftmost equal sign of the run of signs they end.
+//
+// `known_absent` names characters that the caller knows have no position in
+// the range. The pass skips whole bracket groups (their insides are never at
+// depth 0), stops at an unmatched ')' (nothing left of it is at depth 0) and
+// ends as soon as every character that occurs in the range has a position.
+inline void scan_operator_positions(const source& src, std::size_t begin, std::size_t end,
+                                    const std::string& operations,
+                                    const bool (&known_absent)[256], positions& out) {
+  const std::string& text = src.text;
+  bool wanted[256] = {};
   for (auto& p : out.at) p = npos;
   std::size_t remaining = 0;
   for (const char c : operations) {
     const unsigned char u = static_cast<unsigned char>(c);
-    if (!in_set[u]) ++remaining;
-    in_set[u] = true;
+    if (wanted[u] || known_absent[u] || !src.occurs(c, begin, end)) continue;
+    wanted[u] = true;
+    ++remaining;
   }
 
   long depth = 0;
-  for (std::ptrdiff_t i = static_cast<std::ptrdiff_t>(text.size()) - 1; i >= 0 && remaining > 0; --i) {
+  std::size_t i = end;
+  while (i > begin && remaining > 0) {
+    --i;
     const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == ')') {
+      const std::size_t open = src.partner(i);
+      const bool closes_in_range = open != npos && open >= begin && open < i;
+      if (depth >= 0 && closes_in_range) {
+        i = open;  // the group is balanced: depth is the same left of it
+        continue;
+      }
+      if (depth >= 0) break;  // every '(' further left closes before i
+      ++depth;
+      continue;
+    }
     if (c == '(') {
       --depth;
-    } else if (c == ')') {
-      ++depth;
+      continue;
     }
-    if (depth != 0 || !in_set[c] || out.at[c] != npos) continue;
-    if ((c != '+' && c != '-') || i == 0) {
-      out.at[c] = static_cast<unsigned long>(i);
+    if (depth != 0 || !wanted[c] || out.at[c] != npos) continue;
+    if (!is_sign(static_cast<char>(c)) || i == begin) {
+      out.at[c] = i - begin;
       --remaining;
       continue;
     }
     const char before = text[i - 1];
     if (before == 'e' || before == 'E') {
-      if (!is_exponent_sign(text, static_cast<std::size_t>(i))) {
-        out.at[c] = static_cast<unsigned long>(i);
+      if (!is_exponent_sign(text, begin, i)) {
+        out.at[c] = i - begin;
         --remaining;
       }
       continue;
     }
-    std::ptrdiff_t run_start = i;
-    for (std::ptrdiff_t j = i - 1; j >= 0; --j) {
-      const unsigned char s = static_cast<unsigned char>(text[j]);
-      if ((s != '+' && s != '-') || out.at[s] != npos) break;
-      if (s == c) run_start = j;
+    // The run of signs ending at i, walked left until a sign character that
+    // already has a position: c takes its leftmost occurrence there.
+    const char other = c == '+' ? '-' : '+';
+    const std::size_t run_first = std::max(src.run_start(i), begin);
+    std::size_t stop = run_first;  // the walk covers [stop, i]
+    if (out[other] != npos) {
+      const std::size_t blocker = src.last_before(other, i);
+      if (blocker != npos && blocker >= run_first) stop = blocker + 1;
     }
-    out.at[c] = static_cast<unsigned long>(run_start);
+    const std::size_t leftmost = src.first_at_or_after(static_cast<char>(c), stop);
+    out.at[c] = leftmost - begin;
     --remaining;
-    i = run_start;  // the signs of the run are not scanned again
+    i = leftmost;  // the signs of the run are not scanned again
+  }
+}
+
+// Strips enclosing bracket groups from the range [begin, end), with the
+// result of repeatedly asking symbols_outside_parentheses of the range and
+// removing its first and then (if any remains) its last character while it
+// answers false; its error is raised at the same step. Each step compares the
+// partner of the first '(' with the end of the range: constant time.
+inline void strip_enclosing_brackets(const source& src, std::size_t& begin, std::size_t& end) {
+  const std::string& text = src.text;
+  while (begin < end && text[begin] == '(') {
+    const std::size_t close = src.partner(begin);
+    if (close != npos && close + 1 < end) {
+      if (text[close + 1] == '(') throw_adjacent_groups();
+      return;
+    }
+    ++begin;
+    if (begin < end) --end;
   }
 }
 
 inline std::unordered_map<char, unsigned long> operator_positions(const std::string& text,
                                                                   const std::string& operations) {
+  const source src(text);
+  const bool none[256] = {};
   positions found;
-  scan_operator_positions(text, operations, found);
+  scan_operator_positions(src, 0, text.size(), operations, none, found);
   std::unordered_map<char, unsigned long> result;
   for (const char c : operations) result[c] = found[c];
   return result;
-}
-
-// Strips enclosing bracket groups in place, with the result of repeatedly
-// asking symbols_outside_parentheses and removing the first and then (if any
-// remains) the last character while it answers false; its error is raised at
-// the same step. Linear: the match of each '(' of the leading run is found in
-// one forward pass, and every step is then decided by comparing indices.
-BOOST_NOINLINE inline void strip_enclosing_brackets(std::string& text) {
-  std::size_t run = 0;
-  while (run < text.size() && text[run] == '(') ++run;
-  if (run == 0) return;
-
-  // close[d]: index of the ')' matching the '(' at index d, or npos. The
-  // depth after the leading run is `run`; it first falls to d exactly at the
-  // match of the '(' at index d (later falls to d close other groups).
-  std::vector<std::size_t> close(run, npos);
-  std::size_t depth = run;
-  for (std::size_t i = run; i < text.size() && depth > 0; ++i) {
-    if (text[i] == '(') {
-      ++depth;
-    } else if (text[i] == ')') {
-      --depth;
-      if (depth < run && close[depth] == npos) close[depth] = i;
-    }
-  }
-  std::size_t first = 0;
-  std::size_t end = text.size();  // the working text is [first, end)
-  while (first < end && text[first] == '(') {
-    const std::size_t match = close[first];
-    if (match != npos && match + 1 < end) {
-      if (text[match + 1] == '(') throw_adjacent_groups();
-      break;
-    }
-    ++first;
-    if (first < end) --end;
-  }
-  text.erase(end);
-  text.erase(0, first);
 }
 
 }  // namespace cseval_scan

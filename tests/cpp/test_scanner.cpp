@@ -105,9 +105,11 @@ TEST(Scanner, LinearStrippingAgreesWithTheGroupCheckLoop) {
     for (const auto& text : texts) {
       const std::string expected = outcome([&] { return strip_by_group_check(text); });
       const std::string actual = outcome([&] {
-        std::string stripped = text;
-        cseval_scan::strip_enclosing_brackets(stripped);
-        return stripped;
+        const cseval_scan::source src(text);
+        std::size_t begin = 0;
+        std::size_t end = text.size();
+        cseval_scan::strip_enclosing_brackets(src, begin, end);
+        return text.substr(begin, end - begin);
       });
       ASSERT_EQ(actual, expected) << '"' << text << '"';
       ++checked;

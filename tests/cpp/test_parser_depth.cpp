@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/mman.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "cseval/cseval.hpp"
+#include "cseval/cseval_complex.hpp"
+
+// Trees of exactly kMaxDepth levels must parse, copy, list their variables
+// and be destroyed on a 4 MiB stack (half of the usual 8 MiB main-thread
+// stack), at the smallest and the largest precision; one level more is
+// refused; and input far beyond the bound neither crashes nor hangs.
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Instrumented frames are several times larger; the bound is checked on the
+// plain build.
+constexpr std::size_t kStackBytes = std::size_t{64} << 20;
+#else
+constexpr std::size_t kStackBytes = std::size_t{4} << 20;
+#endif
+constexpr std::size_t kGuardBytes = std::size_t{64} << 10;
+constexpr unsigned char kPaint = 0xA5;
+
+const std::string kTooDeep = "The expression is nested too deeply: its depth exceeds the allowed maximum " +
+                             std::to_string(kMaxDepth);
+
+struct ThreadCall {
+  const std::function<void()>* body;
+  std::exception_ptr error;
+};
+
+void* thread_main(void* argument) {
+  auto* call = static_cast<ThreadCall*>(argument);
+  try {
+    (*call->body)();
+  } catch (...) {
+    call->error = std::current_exception();
+  }
+  return nullptr;
+}
+
+__attribute__((no_sanitize_address)) std::size_t untouched_bytes(const unsigned char* low,
+                                                                 std::size_t size) {
+  std::size_t n = 0;
+  while (n < size && low[n] == kPaint) ++n;
+  return n;
+}
+
+// Runs `body` on a thread with a painted stack of `bytes` above a guard
+// region (an overflow faults instead of corrupting memory), rethrows what it
+// threw, and returns the most stack it used.
+std::size_t run_on_stack(std::size_t bytes, const std::function<void()>& body) {
+  const std::size_t total = bytes + kGuardBytes;
+  void* region = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (region == MAP_FAILED) throw std::runtime_error("mmap failed");
+  auto* low = static_cast<unsigned char*>(region);
+  mprotect(low, kGuardBytes, PROT_NONE);
+  unsigned char* stack = low + kGuardBytes;
+  std::memset(stack, kPaint, bytes);
+
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstack(&attributes, stack, bytes);
+  ThreadCall call{&body, nullptr};
+  pthread_t thread;
+  const int created = pthread_create(&thread, &attributes, thread_main, &call);
+  pthread_attr_destroy(&attributes);
+  if (created != 0) {
+    munmap(region, total);
+    throw std::runtime_error("pthread_create failed");
+  }
+  pthread_join(thread, nullptr);
+  const std::size_t used = bytes - untouched_bytes(stack, bytes);
+  munmap(region, total);
+  if (call.error) std::rethrow_exception(call.error);
+  return used;
+}
+
+std::string repeat(const std::string& piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t k = 0; k < times; ++k) text += piece;
+  return text;
+}
+
+// Texts whose trees are exactly `levels` nodes deep (levels >= 3), all with
+// the single variable x.
+struct Shape {
+  const char* name;
+  std::string (*text)(std::size_t levels);
+};
+
+const std::vector<Shape> kShapes = {
+    {"chain x+x+...+x", [](std::size_t n) { return "x" + repeat("+x", n - 1); }},
+    {"signs ---...-x", [](std::size_t n) { return std::string(n - 1, '-') + "x"; }},
+    {"calls sin(sin(...x...))",
+     [](std::size_t n) { return repeat("sin(", n - 1) + "x" + std::string(n - 1, ')'); }},
+    {"brackets ((x+x)+x)+...",
+     [](std::size_t n) { return std::string(n - 2, '(') + "x" + repeat("+x)", n - 2) + "+x"; }},
+    {"brackets x+(x+(...))",
+     [](std::size_t n) { return repeat("x+(", n - 2) + "x+x" + std::string(n - 2, ')'); }},
+};
+
+template <class Node>
+std::size_t height(const Node& root) {
+  std::size_t deepest = 0;
+  std::vector<std::pair<const Node*, std::size_t>> pending = {{&root, 1}};
+  while (!pending.empty()) {
+    const auto [node, level] = pending.back();
+    pending.pop_back();
+    if (level > deepest) deepest = level;
+    if (node->left != nullptr) pending.push_back({node->left, level + 1});
+    if (node->right != nullptr) pending.push_back({node->right, level + 1});
+  }
+  return deepest;
+}
+
+template <class Node>
+Node* parse(const std::string& text) {
+  if constexpr (std::is_constructible_v<Node, std::string, char>) {
+    return new Node(text, 'i');
+  } else {
+    return new Node(text);
+  }
+}
+
+template <class Node>
+std::string depth_error(const std::string& text) {
+  try {
+    delete parse<Node>(text);
+  } catch (const std::invalid_argument& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+// Parse, copy, collect and destroy one tree of `levels` levels; returns the
+// stack it took.
+template <class Node>
+std::size_t full_cycle(const std::string& text, std::size_t levels) {
+  return run_on_stack(kStackBytes, [&] {
+    Node* tree = parse<Node>(text);
+    EXPECT_EQ(height(*tree), levels);
+    Node* copy = new Node(*tree);
+    delete tree;
+    std::unordered_set<std::string> variables;
+    copy->collect_variables(&variables);
+    EXPECT_EQ(variables, std::unordered_set<std::string>{"x"});
+    EXPECT_EQ(height(*copy), levels);
+    delete copy;
+  });
+}
+
+template <class Node>
+void check_bound(const char* label) {
+  for (const auto& shape : kShapes) {
+    SCOPED_TRACE(std::string(label) + ", " + shape.name);
+    const std::size_t used = full_cycle<Node>(shape.text(kMaxDepth), kMaxDepth);
+    const std::size_t shallow = full_cycle<Node>(shape.text(kMaxDepth / 5), kMaxDepth / 5);
+    const double per_level =
+        static_cast<double>(used - shallow) / static_cast<double>(kMaxDepth - kMaxDepth / 5);
+    std::printf("  %-14s %-26s stack at %lu levels: %7zu bytes, %6.1f bytes per level\n", label,
+                shape.name, kMaxDepth, used, per_level);
+    std::string error;
+    run_on_stack(kStackBytes, [&] { error = depth_error<Node>(shape.text(kMaxDepth + 1)); });
+    EXPECT_EQ(error, kTooDeep);
+  }
+}
+
+}  // namespace
+
+TEST(ParserDepth, BoundHoldsRealAt16) { check_bound<cseval<mp_real<16>>>("real 16"); }
+TEST(ParserDepth, BoundHoldsRealAt8192) { check_bound<cseval<mp_real<8192>>>("real 8192"); }
+TEST(ParserDepth, BoundHoldsComplexAt16) { check_bound<cseval_complex<mp_complex<16>>>("complex 16"); }
+TEST(ParserDepth, BoundHoldsComplexAt8192) {
+  check_bound<cseval_complex<mp_complex<8192>>>("complex 8192");
+}
+
+// The error belongs to the first node past the bound in parse order: a bad
+// leaf at level kMaxDepth is reported as such, one level deeper it is never
+// reached.
+TEST(ParserDepth, ErrorAtTheFirstNodeBeyondTheBound) {
+  using Real = cseval<mp_real<16>>;
+  const auto chain_on = [](const std::string& first, std::size_t levels) {
+    return first + repeat("+x", levels - 1);
+  };
+  std::string at_bound;
+  std::string beyond;
+  std::string zero_beyond;
+  run_on_stack(kStackBytes, [&] {
+    at_bound = depth_error<Real>(chain_on("2x", kMaxDepth));
+    beyond = depth_error<Real>(chain_on("2x", kMaxDepth + 1));
+    // A sign at the last level: its operand "0" is the node too many, and
+    // it is built before the bad right operand is looked at.
+    zero_beyond = depth_error<Real>(chain_on("-2x", kMaxDepth));
+  });
+  EXPECT_EQ(at_bound,
+            "Variable name '2x' starts with the forbidden character '2', a variable name cannot "
+            "begin with a number or a point");
+  EXPECT_EQ(beyond, kTooDeep);
+  EXPECT_EQ(zero_beyond, kTooDeep);
+}
+
+TEST(ParserDepth, FarBeyondTheBoundIsRefusedQuickly) {
+  using Real = cseval<mp_real<16>>;
+  using Complex = cseval_complex<mp_complex<16>>;
+  for (const auto& shape : kShapes) {
+    SCOPED_TRACE(shape.name);
+    const std::string text = shape.text(200000);
+    std::string real_error;
+    std::string complex_error;
+    const auto start = std::chrono::steady_clock::now();
+    run_on_stack(kStackBytes, [&] {
+      real_error = depth_error<Real>(text);
+      complex_error = depth_error<Complex>(text);
+    });
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::printf("  200000 levels, %-26s (%zu characters), real and complex: %.3f s\n", shape.name,
+                text.size(), took.count());
+    EXPECT_EQ(real_error, kTooDeep);
+    EXPECT_EQ(complex_error, kTooDeep);
+    EXPECT_LT(took.count(), 4.0);
+  }
+}
+
+TEST(ParserDepth, HugeLiteralAndBracketRunsParseQuickly) {
+  const std::string digits = "1" + std::string(199999, '0');
+  const std::string brackets = std::string(300000, '(') + "x" + std::string(300000, ')');
+  const auto start = std::chrono::steady_clock::now();
+  run_on_stack(kStackBytes, [&] {
+    const cseval<mp_real<16>> real(digits);
+    EXPECT_EQ(real.kind, kKindNumber);
+    EXPECT_EQ(real.value, mp_real<16>("1e199999"));
+    const cseval_complex<mp_complex<16>> complex(digits, 'i');
+    EXPECT_EQ(complex.kind, kKindNumber);
+    EXPECT_EQ(complex.value.real().str(3, std::ios_base::scientific), "1.000e+199999");
+    const cseval<mp_real<8192>> nested(brackets);
+    EXPECT_EQ(nested.kind, kKindVariable);
+    EXPECT_EQ(nested.id, "x");
+  });
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  std::printf("  200000-digit literal (real, complex) and 300000 bracket pairs: %.3f s\n",
+              took.count());
+  EXPECT_LT(took.count(), 4.0);
+}
