@@ -2,16 +2,23 @@
 
 // Forward-mode differentiation over a tree, for both node class templates.
 //
-// Each operand subtree of the root is first evaluated on its own: that walk
-// raises every value error of the subtree (missing value, missing function,
-// division by zero, library errors) in evaluation order. Once it has
-// succeeded, no value inside the subtree can fail any more, so one combined
-// post-order walk then carries (value, derivative) pairs up from the leaves;
-// the only errors left to meet there are those of the derivative tables and
-// rules, and they come in the same order as in a walk that re-evaluates the
-// operands at every level. Each value is thus computed twice per request
-// instead of once per level above it, and memory stays proportional to the
-// depth.
+// The chain rule needs, at every node, the values of its operands before
+// their derivatives, and a walk that re-evaluates each operand subtree at
+// every level above it costs time quadratic in the depth. Here one combined
+// post-order walk per operand of the root carries (value, derivative) pairs
+// up from the leaves instead, so each value is computed once per request and
+// memory stays proportional to the depth.
+//
+// Which error a request reports is that of the re-evaluating walk: within
+// an operand of any node, every value error (missing value, missing
+// function, division by zero, library errors) wins over every derivative
+// error (missing rule, rule guards), and among errors of one sort the first
+// in post-order wins. The combined walk meets both sorts interleaved in
+// post-order and stops at the first. When that is a derivative error, a
+// value error may still follow it in the same operand of the root, so the
+// operand is then evaluated on its own: its first value error, if it has
+// one, is the one to report; if it has none, the combined walk's error is
+// the first derivative error and stands.
 
 #include <cstddef>
 #include <map>
@@ -99,9 +106,7 @@ class DerivativeSteps {
     return leaf_derivative(root);
   }
 
-  // Steps of the combined walk (see post_order). It only ever runs over a
-  // subtree that has just been evaluated without error, so the evaluation
-  // steps cannot fail in it.
+  // Steps of the combined walk (see post_order).
   [[noreturn]] void missing_left(const Node& node) { throw_missing_derivative(node.id); }
 
   void leaf(const Node& node) {
@@ -124,11 +129,17 @@ class DerivativeSteps {
   }
 
  private:
-  // Evaluating first raises the subtree's value errors in evaluation order;
-  // the combined walk then leaves its value and derivative on the stacks.
+  // Leaves the operand's value and derivative on the stacks, or raises the
+  // error the re-evaluating walk would raise (see the top of this file).
+  // The handler only decides which exception leaves: the combined walk's,
+  // unchanged, or the evaluation's.
   void operand(const Node& subtree) {
-    evaluate(subtree, variables_to_values_, functionsTwoArgs_, functionsOneArg_);
-    post_order(subtree, *this);
+    try {
+      post_order(subtree, *this);
+    } catch (...) {
+      evaluate(subtree, variables_to_values_, functionsTwoArgs_, functionsOneArg_);
+      throw;
+    }
   }
 
   T leaf_derivative(const Node& node) const {

@@ -316,8 +316,8 @@ TYPED_TEST(AnyDerivative, MalformedNodes) {
 }
 
 // ---------------------------------------------------------------------------
-// Cost: each operand is evaluated a bounded number of times per request,
-// not once for every level above it
+// Cost: each value is computed once per request, not once for every level
+// above it
 
 template <class Node>
 struct CountingAdd {
@@ -341,9 +341,8 @@ TYPED_TEST(AnyDerivative, ValuesAreComputedAConstantNumberOfTimes) {
   const auto derivative = tree->calculate_derivative("x", values, functionsTwoArgs, N::functionsOneArg,
                                                      N::functionsTwoArgsDLeft, N::functionsTwoArgsDRight);
   EXPECT_EQ(derivative, make<number_t<N>>(std::to_string(operators + 1)));
-  // the root's left operand is evaluated, then walked for values and
-  // derivatives; the root's own value is not needed
-  EXPECT_EQ(CountingAdd<N>::calls, 2 * (operators - 1));
+  // each value below the root once; the root's own value is not needed
+  EXPECT_EQ(CountingAdd<N>::calls, operators - 1);
 }
 
 // The chain rule skips multiplications by an exact one where the library's
