@@ -1,0 +1,250 @@
+"""Partial derivatives through the module: every operator by each operand and
+every function, real and complex, against mpmath's numerical derivatives;
+the mended behaviours; which error a request reports; exact variable names;
+trees as deep as the parser allows."""
+
+import mpmath
+import pytest
+
+from _quarnel import Quarnel
+
+PRECISIONS = (24, 96)
+
+NAMES = {
+    "sin": mpmath.sin,
+    "asin": mpmath.asin,
+    "cos": mpmath.cos,
+    "acos": mpmath.acos,
+    "tan": mpmath.tan,
+    "atan": mpmath.atan,
+    "log": mpmath.log,
+    "sqrt": mpmath.sqrt,
+    "exp": mpmath.exp,
+    "abs": abs,
+    "pi": mpmath.pi,
+    "i": mpmath.mpc(0, 1),
+}
+
+
+def reference(expression, variable, values):
+    """mpmath's derivative of the expression (written so that Python's
+    grouping agrees with the module's) by `variable` at `values`."""
+    code = expression.replace("^", "**")
+
+    def f(t):
+        scope = dict(NAMES)
+        scope.update({name: mpmath.mpf(text) for name, text in values.items()})
+        scope[variable] = t
+        return eval(code, {"__builtins__": {}}, scope)
+
+    with mpmath.workdps(140):
+        return mpmath.diff(f, mpmath.mpf(values[variable]))
+
+
+def number(text):
+    """A derivative text as an mpmath number: "re" or "(re,im)"."""
+    if text.startswith("("):
+        real, imag = text[1:-1].split(",")
+        return mpmath.mpc(real, imag)
+    return mpmath.mpf(text)
+
+
+def assert_close(text, want, digits):
+    """`want` is a number or a callable computing it at full precision."""
+    with mpmath.workdps(140):
+        want = want() if callable(want) else want
+        got = number(text)
+        scale = max(abs(want), mpmath.mpf(10) ** -(digits + 10))
+        assert abs(got - want) <= scale * mpmath.mpf(10) ** (4 - digits), (text, want)
+
+
+def derivative(expression, variable, values, precision=24):
+    return Quarnel(expression, precision).get_derivative(variable, values, precision)
+
+
+REAL_VALUES = {"x": "0.7", "y": "1.3"}
+
+REAL_CASES = [
+    *[(f"x{op}y", v) for op in "+-*/^" for v in "xy"],
+    *[(f"{f}(x)", "x") for f in ("sin", "asin", "cos", "acos", "tan", "atan", "log", "sqrt", "exp", "abs")],
+    ("abs(x-y)", "x"),
+    ("-x", "x"),
+    ("sin(x*y)", "x"),
+    ("exp(sin(x)*y)/x", "x"),
+    ("exp(sin(x)*y)/x", "y"),
+    ("log(x^2+y)*sqrt(y-x)", "x"),
+    ("log(x^2+y)*sqrt(y-x)", "y"),
+    ("atan(x/y)^2", "y"),
+    ("acos(x*y/2)-asin(x/y)", "x"),
+    ("tan(x)^y", "y"),
+    ("-x^3+2*x*y-pi*y", "x"),
+]
+
+COMPLEX_CASES = [
+    *[(f"(x+0.5*i){op}(y-2*i)", v) for op in "+-*/^" for v in "xy"],
+    *[
+        (f"{f}(x+0.5*i)", "x")
+        for f in ("sin", "asin", "cos", "acos", "tan", "atan", "log", "sqrt", "exp")
+    ],
+    ("i*x", "x"),
+    ("sin(i*x*y)/(x-y*i)", "x"),
+    ("exp(log(x+i)*y)", "y"),
+    ("sqrt(x-y+0*i)", "x"),
+    ("log(x-y+0*i)", "y"),
+]
+
+
+@pytest.mark.parametrize("precision", PRECISIONS)
+@pytest.mark.parametrize("expression,variable", REAL_CASES)
+def test_real_derivatives_match_mpmath(expression, variable, precision):
+    want = reference(expression, variable, REAL_VALUES)
+    assert_close(derivative(expression, variable, REAL_VALUES, precision), want, precision)
+
+
+@pytest.mark.parametrize("precision", PRECISIONS)
+@pytest.mark.parametrize("expression,variable", COMPLEX_CASES)
+def test_complex_derivatives_match_mpmath(expression, variable, precision):
+    want = reference(expression, variable, REAL_VALUES)
+    assert_close(derivative(expression, variable, REAL_VALUES, precision), want, precision)
+
+
+def test_leaves_need_no_values():
+    assert derivative("x", "x", {}) == "1"
+    assert derivative("x", "y", {}) == "0"
+    assert derivative("2.5", "x", {}) == "0"
+    assert derivative("pi", "x", {}) == "0"
+    assert derivative("i", "x", {}) == "0"
+    assert derivative("x*i", "x", {"x": "7"}) == "(0,1)"
+
+
+class TestVariableNames:
+    def test_names_are_case_sensitive(self):
+        values = {"x": "2", "X": "5"}
+        assert derivative("x*X", "x", values) == "5"
+        assert derivative("x*X", "X", values) == "2"
+        assert derivative("x", "X", {}) == "0"
+
+    def test_names_are_not_trimmed(self):
+        assert derivative("x", "x ", {}) == "0"
+        assert derivative("x", " x", {}) == "0"
+
+    def test_an_absent_name_makes_every_variable_a_constant(self):
+        assert derivative("x*y+3", "z", {"x": "2", "y": "3"}) == "0"
+
+
+class TestConstantExponent:
+    """The power rule's right term is 0 when the exponent does not depend on
+    the variable; it used to be log(base) * 0, NaN for a base <= 0."""
+
+    @pytest.mark.parametrize("x,want", [("-3", "-6"), ("0", "0"), ("3", "6"), ("-0.5", "-1")])
+    def test_square(self, x, want):
+        assert derivative("x^2", "x", {"x": x}) == want
+
+    def test_square_by_another_variable(self):
+        assert derivative("x^2", "y", {"x": "0"}) == "0"
+        assert derivative("x^2+y^2", "y", {"x": "0", "y": "1"}) == "2"
+        assert derivative("x^(2*y)", "x", {"x": "-2", "y": "1"}) == "-4"
+
+    def test_complex_square(self):
+        assert_close(derivative("x^2+0*i", "x", {"x": "-3"}), mpmath.mpf(-6), 24)
+
+    def test_variable_exponent_still_takes_the_logarithm(self):
+        assert_close(derivative("x^y", "y", {"x": "2", "y": "3"}), lambda: 8 * mpmath.log(2), 24)
+        assert "nan" in derivative("x^y", "y", {"x": "-2", "y": "2"})
+        assert "nan" in derivative("x^(x+1)", "x", {"x": "-2"})
+
+
+class TestSignAndAbs:
+    @pytest.mark.parametrize("x", ["-2", "0", "5", "1e-30"])
+    def test_sign_is_flat(self, x):
+        assert derivative("sign(3*x)", "x", {"x": x}) == "0"
+        assert derivative("sign(x)", "x", {"x": x}) == "0"
+
+    @pytest.mark.parametrize("x,want", [("-2", "-1"), ("0", "0"), ("5", "1")])
+    def test_abs_follows_the_sign(self, x, want):
+        assert derivative("abs(x)", "x", {"x": x}) == want
+
+
+MISSING_DERIVATIVE = "The required function is not found during the calculation of the derivative, id: "
+MISSING_FUNCTION = "The required function is not found during the calculation of the expression, id: "
+MISSING_Y = "The required value is not found during the calculation of the expression, variable name: 'y'"
+DIVISION = "Division by zero during the '/' operation"
+LEFT_PATH = "Division by zero during the computation the left path of the derivative"
+LOG_ZERO = "Division by zero during the computation of the natural logarithm derivative"
+
+
+@pytest.mark.parametrize(
+    "expression,values,message",
+    [
+        ("x+y", {"x": "1"}, MISSING_Y),
+        ("1/x", {"x": "0"}, LEFT_PATH),
+        ("x/y", {"x": "1", "y": "0"}, LEFT_PATH),
+        ("(1/x)+1", {"x": "0"}, DIVISION),
+        ("(1/0)+y", {}, DIVISION),
+        ("y+1/0", {}, MISSING_Y),
+        ("x<1", {"x": "1"}, MISSING_DERIVATIVE + "<"),
+        ("x>1", {"x": "1"}, MISSING_DERIVATIVE + ">"),
+        ("x=y", {"x": "1", "y": "2"}, MISSING_DERIVATIVE + "="),
+        ("x&y", {"x": "1", "y": "2"}, MISSING_DERIVATIVE + "&"),
+        ("x|y", {"x": "1", "y": "2"}, MISSING_DERIVATIVE + "|"),
+        ("x<y", {"x": "1"}, MISSING_Y),
+        ("foo(x)", {"x": "1"}, MISSING_DERIVATIVE + "foo"),
+        ("foo(x)+1", {"x": "1"}, MISSING_FUNCTION + "foo"),
+        ("sin(x,y)", {"x": "1", "y": "2"}, MISSING_DERIVATIVE + "sin"),
+        ("(x<1)+y", {"x": "1"}, MISSING_DERIVATIVE + "<"),
+        ("((x<1)+y)*2", {"x": "1"}, MISSING_Y),
+        ("((x<1)+(1/0))+1", {"x": "1"}, DIVISION),
+        ("log(x)*(y<1)", {"x": "0", "y": "1"}, LOG_ZERO),
+        ("x/(y<1)", {"x": "1", "y": "2"}, MISSING_DERIVATIVE + "<"),
+    ],
+)
+def test_real_errors_come_in_the_order_of_the_chain_rule(expression, values, message):
+    with pytest.raises(ValueError) as raised:
+        derivative(expression, "x", values)
+    assert str(raised.value) == message
+
+
+@pytest.mark.parametrize(
+    "expression,values,message",
+    [
+        ("abs(x)+i", {"x": "1"}, "Not implemented: abs() derivative"),
+        ("abs(x)+i", {}, "The required value is not found during the calculation of the expression, variable name: 'x'"),
+        ("sign(x*i)", {"x": "1"}, MISSING_DERIVATIVE + "sign"),
+        ("sign(x)+i", {"x": "1"}, MISSING_FUNCTION + "sign"),
+        ("(x=i)+y", {"x": "1"}, MISSING_DERIVATIVE + "="),
+        ("((x=i)+y)*2", {"x": "1"}, MISSING_Y),
+    ],
+)
+def test_complex_errors(expression, values, message):
+    with pytest.raises(ValueError) as raised:
+        derivative(expression, "x", values)
+    assert str(raised.value) == message
+
+
+def test_unreadable_values_raise_before_anything_else():
+    with pytest.raises(RuntimeError, match='Unable to parse the string "abc"'):
+        derivative("1/0", "x", {"unused": "abc"})
+    with pytest.raises(RuntimeError, match="Unable to parse string as a valid floating point number."):
+        derivative("x+i", "x", {"unused": "abc"})
+    with pytest.raises(RuntimeError) as raised:
+        derivative("x", "x", {"x": "5\0junk"})
+    assert str(raised.value) == (
+        'Unable to parse the string "5\\0junk" as a floating point value: it contains a NUL character.'
+    )
+
+
+def test_trees_as_deep_as_the_parser_allows(run_isolated):
+    """Chains of 5000 levels at 8192 digits, real and complex: a walk that
+    recursed per level with values in its frames would overflow the machine
+    stack."""
+    result = run_isolated(
+        """
+        from _quarnel import Quarnel
+        real = Quarnel("+".join(["x"] * 5000), 8192)
+        complex_ = Quarnel("+".join(["x"] * 4999) + "+i", 8192)
+        for q in (real, complex_):
+            print(q.get_derivative("x", {"x": "1.5"}), q.get({"x": "2"}, 5))
+        """
+    )
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.split() == ["5000", "10000", "4999", "9998+i*(1)"]
