@@ -35,6 +35,17 @@
 
 namespace cseval_walk {
 
+// Whether x is the one that ONE is, bit for bit: a complex 1 - 0i equals
+// ONE but multiplies differently.
+template <class Node, class T>
+bool is_exact_one(const T& x) {
+  if constexpr (cseval_values::is_complex_v<T>) {
+    return x == Node::ONE && !signbit(x.imag());
+  } else {
+    return x == Node::ONE;
+  }
+}
+
 // Whether multiplying x by an exact one, in either order, gives x back bit
 // for bit. The library normalises non-finite values and some signed zeros
 // on the way (a complex inf*0 becomes NaN, -0 + +0 becomes +0), so those
@@ -60,8 +71,8 @@ bool unchanged_by_one(const T& x) {
 // without multiplying.
 template <class Node, class T>
 T chain_product(const T& rule_result, const T& derivative) {
-  if (rule_result == Node::ONE && unchanged_by_one(derivative)) return derivative;
-  if (derivative == Node::ONE && unchanged_by_one(rule_result)) return rule_result;
+  if (is_exact_one<Node>(rule_result) && unchanged_by_one(derivative)) return derivative;
+  if (is_exact_one<Node>(derivative) && unchanged_by_one(rule_result)) return rule_result;
   return rule_result * derivative;
 }
 
