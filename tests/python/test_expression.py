@@ -115,7 +115,7 @@ class TestWhitespaceAndCase:
         assert q.variables() == {unit}
         assert q.get({unit: "3"}) == "6"
 
-    def test_case_check_of_a_byte_unit_is_locale_independent_in_c_locales(self, run_isolated):
+    def test_every_byte_unit_passes_the_case_check_under_c_locales(self, run_isolated):
         # Under the C locales a byte above 127 has no lower-case form; the
         # check must read it as unsigned, never as a negative char.
         for locale_name in ("C", "C.UTF-8"):
