@@ -212,12 +212,26 @@ TEST(ParserDepth, ErrorAtTheFirstNodeBeyondTheBound) {
   EXPECT_EQ(zero_beyond, kTooDeep);
 }
 
+// Every level of these texts would cost a walk over most of the text if
+// operator positions were found by scanning; signs passed over after an
+// operator, exponent signs and operators hidden in brackets included.
 TEST(ParserDepth, FarBeyondTheBoundIsRefusedQuickly) {
   using Real = cseval<mp_real<16>>;
   using Complex = cseval_complex<mp_complex<16>>;
-  for (const auto& shape : kShapes) {
-    SCOPED_TRACE(shape.name);
-    const std::string text = shape.text(200000);
+  const std::size_t levels = 200000;
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const auto& shape : kShapes) texts.push_back({shape.name, shape.text(levels)});
+  texts.push_back({"x*-x*-...", "x" + repeat("*-x", levels)});
+  texts.push_back({"x^-1^-1...", "x" + repeat("^-1", levels)});
+  texts.push_back({"x-+x-+x...", "x" + repeat("-+x", levels)});
+  texts.push_back({"1e-5*1e-5*...", "1e-5" + repeat("*1e-5", levels)});
+  texts.push_back({"(x)+(x)+...", "(x)" + repeat("+(x)", levels)});
+  texts.push_back({"(a|b)+x+x...", "(a|b)" + repeat("+x", levels)});
+  texts.push_back({"f(x,f(x,...", repeat("f(x,", levels) + "x" + std::string(levels, ')')});
+  texts.push_back({"h(x,AAA...e-1-1...)",
+                   "h(x," + std::string(levels, 'A') + "e" + repeat("-1", levels) + ")"});
+  for (const auto& [name, text] : texts) {
+    SCOPED_TRACE(name);
     std::string real_error;
     std::string complex_error;
     const auto start = std::chrono::steady_clock::now();
@@ -226,11 +240,11 @@ TEST(ParserDepth, FarBeyondTheBoundIsRefusedQuickly) {
       complex_error = depth_error<Complex>(text);
     });
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("  200000 levels, %-26s (%zu characters), real and complex: %.3f s\n", shape.name,
-                text.size(), took.count());
+    std::printf("  200000 levels, %-26s (%7zu characters), real and complex: %.3f s\n",
+                name.c_str(), text.size(), took.count());
     EXPECT_EQ(real_error, kTooDeep);
     EXPECT_EQ(complex_error, kTooDeep);
-    EXPECT_LT(took.count(), 4.0);
+    EXPECT_LT(took.count(), 2.0);
   }
 }
 

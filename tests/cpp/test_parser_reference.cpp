@@ -112,3 +112,13 @@ TEST(ParserAgainstReference, RandomTexts) {
   });
   std::printf("  %d of the random texts are trees with operators\n", trees);
 }
+
+// Call arguments after a comma start a range whose first exponent sign is
+// read from the start of the argument, not of the text.
+TEST(ParserAgainstReference, ArgumentsWithExponents) {
+  const std::vector<std::string> tokens = {"f(", "x,", "1,", ",", "e", "1e", "E", "-", "+",
+                                           "5", "x", "*", ")", "(", "2.e", "-1"};
+  for_random_texts(tokens, 60000, 14, [](const std::string& text) {
+    ASSERT_EQ(parsed(text), reference::outcome(text)) << '"' << text << '"';
+  });
+}

@@ -105,7 +105,7 @@ TEST(Scanner, LinearStrippingAgreesWithTheGroupCheckLoop) {
     for (const auto& text : texts) {
       const std::string expected = outcome([&] { return strip_by_group_check(text); });
       const std::string actual = outcome([&] {
-        const cseval_scan::source src(text);
+        const cseval_scan::source src(text, kOperations);
         std::size_t begin = 0;
         std::size_t end = text.size();
         cseval_scan::strip_enclosing_brackets(src, begin, end);
