@@ -50,8 +50,6 @@ inline void check_depth(unsigned long depth) {
   if (depth > kMaxDepth) throw_too_deep();
 }
 
-inline bool is_sign(char c) { return c == '+' || c == '-'; }
-
 enum class step : unsigned char { leaf, sign, binary, call };
 
 struct split {
@@ -71,7 +69,7 @@ BOOST_NOINLINE inline split choose_split(const cseval_scan::source& src, std::si
   for (const char c : kOperations) {
     if (found[c] == npos) continue;
     const std::size_t p = begin + found[c];
-    if (is_sign(c)) {
+    if (cseval_scan::is_sign(c)) {
       if (p == begin) return {step::sign, p};
       if (kOperations.find(text[p - 1]) != npos) {
         // The sign belongs to the operand after it; the range still splits

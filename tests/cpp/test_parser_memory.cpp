@@ -95,40 +95,35 @@ TEST(ParserMemory, TreesAreReleasedWhole) {
   EXPECT_EQ(live_allocations, before);
 }
 
-// Out of memory at every possible allocation in turn: a parse fails with
-// bad_alloc (or, inside a number reading, the unknown-number error) and a
-// copy with bad_alloc, and neither leaves anything behind or touches the
-// source.
+// Runs `attempt` with the n-th allocation failing, for n = 0, 1, ... until
+// it succeeds; returns the first n at which something was left behind, or -1.
+template <class Attempt>
+long first_leaking_failure(Attempt attempt) {
+  for (long n = 0;; ++n) {
+    const long before = live_allocations;
+    allocations_until_failure = n;
+    bool done = false;
+    try {
+      attempt();
+      done = true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::invalid_argument&) {
+      // A number reading that runs out of memory reports an unknown number.
+    }
+    allocations_until_failure = -1;
+    if (live_allocations != before) return n;
+    if (done) return -1;
+  }
+}
+
+// Out of memory at every possible allocation in turn: neither a parse nor a
+// copy leaves anything behind, and the copy's source is untouched.
 TEST(ParserMemory, OutOfMemoryAtEveryAllocation) {
   const std::string text = "sin(x)*2.5+f(a_long_variable_name,b)-(c-d)^-e/pi";
   const Real source(text);
   const std::string source_shape = tree_text(source);
-
-  bool parsed = false;
-  for (long n = 0; !parsed; ++n) {
-    const long before = live_allocations;
-    allocations_until_failure = n;
-    try {
-      Real node(text);
-      parsed = true;
-    } catch (const std::bad_alloc&) {
-    } catch (const std::invalid_argument&) {
-    }
-    allocations_until_failure = -1;
-    ASSERT_EQ(live_allocations, before) << "parse failing at allocation " << n;
-  }
-
-  bool copied = false;
-  for (long n = 0; !copied; ++n) {
-    const long before = live_allocations;
-    allocations_until_failure = n;
-    try {
-      Real copy(source);
-      copied = true;
-    } catch (const std::bad_alloc&) {
-    }
-    allocations_until_failure = -1;
-    ASSERT_EQ(live_allocations, before) << "copy failing at allocation " << n;
-  }
+  EXPECT_EQ(first_leaking_failure([&] { Real node(text); }), -1);
+  EXPECT_EQ(first_leaking_failure([&] { Real copy(source); }), -1);
+  EXPECT_EQ(first_leaking_failure([&] { Complex node("2*i-sqrt(x,1e5)", 'i'); }), -1);
   EXPECT_EQ(tree_text(source), source_shape);
 }
