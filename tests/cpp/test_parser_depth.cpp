@@ -23,11 +23,13 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-// Instrumented frames are several times larger; the bound is checked on the
-// plain build.
+// Instrumented code has larger frames and runs slower; the bounds are
+// checked on the plain build.
 constexpr std::size_t kStackBytes = std::size_t{64} << 20;
+constexpr double kSlowdown = 5.0;
 #else
 constexpr std::size_t kStackBytes = std::size_t{4} << 20;
+constexpr double kSlowdown = 1.0;
 #endif
 constexpr std::size_t kGuardBytes = std::size_t{64} << 10;
 constexpr unsigned char kPaint = 0xA5;
@@ -244,7 +246,7 @@ TEST(ParserDepth, FarBeyondTheBoundIsRefusedQuickly) {
                 name.c_str(), text.size(), took.count());
     EXPECT_EQ(real_error, kTooDeep);
     EXPECT_EQ(complex_error, kTooDeep);
-    EXPECT_LT(took.count(), 2.0);
+    EXPECT_LT(took.count(), 2.0 * kSlowdown);
   }
 }
 
@@ -266,5 +268,5 @@ TEST(ParserDepth, HugeLiteralAndBracketRunsParseQuickly) {
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   std::printf("  200000-digit literal (real, complex) and 300000 bracket pairs: %.3f s\n",
               took.count());
-  EXPECT_LT(took.count(), 4.0);
+  EXPECT_LT(took.count(), 4.0 * kSlowdown);
 }
