@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/math/constants/constants.hpp>
+
 #include "test_parser_support.hpp"
 
 namespace {
@@ -77,6 +79,10 @@ TEST(Leaves, PiAndItsLookAlikes) {
   // Read at the node's own precision: agrees far beyond 16 digits at 96.
   const cseval<mp_real<96>> precise("pi");
   EXPECT_EQ(precise.value.str(40), "3.141592653589793238462643383279502884197");
+  // At the largest precision every one of the 8196 decimals counts.
+  using Widest = mp_real<8192>;
+  const cseval<Widest> widest("pi");
+  EXPECT_LT(abs(widest.value - boost::math::constants::pi<Widest>()), Widest("1e-8196"));
 
   for (const char* text : {"PI", "Pi", "pi2"}) {
     const Real node(text);
