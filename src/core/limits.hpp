@@ -6,7 +6,7 @@
 // Largest number of nodes on any root-to-leaf path of a parsed tree. Every
 // recursive walk (parse, copy, destruction, variable collection) stays within
 // it, and evaluation and differentiation walk with heap stacks of this depth.
-constexpr unsigned long kMaxDepth = 5000;
+constexpr unsigned long kMaxDepth = 20000;
 
 // Largest digit count a result text may be asked for.
-constexpr long kMaxDigits = 1000000;
+constexpr long kMaxDigits = 100000;

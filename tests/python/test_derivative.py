@@ -234,17 +234,26 @@ def test_unreadable_values_raise_before_anything_else():
 
 
 def test_trees_as_deep_as_the_parser_allows(run_isolated):
-    """Chains of 5000 levels at 8192 digits, real and complex: a walk that
-    recursed per level with values in its frames would overflow the machine
-    stack."""
+    """Chains exactly as deep as the parser allows, at 8192 digits, real and
+    complex: a walk that recursed per level with values in its frames would
+    overflow the machine stack."""
     result = run_isolated(
         """
+        import re
         from _quarnel import Quarnel
-        real = Quarnel("+".join(["x"] * 5000), 8192)
-        complex_ = Quarnel("+".join(["x"] * 4999) + "+i", 8192)
+        try:
+            Quarnel("-" * 10**6 + "x")
+        except ValueError as error:
+            limit = int(re.search(r"(\\d+)$", str(error)).group(1))
+        real = Quarnel("+".join(["x"] * limit), 8192)
+        complex_ = Quarnel("+".join(["x"] * (limit - 1)) + "+i", 8192)
+        print(limit)
         for q in (real, complex_):
             print(q.get_derivative("x", {"x": "1.5"}), q.get({"x": "2"}, 5))
         """
     )
     assert result.returncode == 0, result.stderr
-    assert result.stdout.split() == ["5000", "10000", "4999", "9998+i*(1)"]
+    limit, *values = result.stdout.split()
+    n = int(limit)
+    assert n >= 2000
+    assert values == [str(n), str(2 * n), str(n - 1), f"{2 * (n - 1)}+i*(1)"]

@@ -6,7 +6,7 @@ import pytest
 
 from _quarnel import FmtFlags, Quarnel, mp_real_24
 
-MAX_DIGITS = 1_000_000
+MAX_DIGITS = 100_000
 
 
 def message(digits):

@@ -191,3 +191,43 @@ class TestComparisonsInComplexTexts:
 
     def test_refused_before_parser_errors(self):
         raises_exactly(ValueError, COMPARISON_IN_COMPLEX, Quarnel, "i<<+")
+
+
+class TestNestingDepth:
+    """Trees deeper than the bound are refused at parse time instead of
+    exhausting the machine stack; trees at the bound work end to end."""
+
+    LIMIT = 20000
+    def test_both_sides_of_the_bound_and_far_beyond(self, run_isolated):
+        result = run_isolated(
+            f"""
+            from _quarnel import Quarnel
+            shapes = {{
+                "chain": lambda n: "+".join(["x"] * n),
+                "signs": lambda n: "-" * (n - 1) + "x",
+                "calls": lambda n: "sin(" * (n - 1) + "x" + ")" * (n - 1),
+            }}
+            for name, shape in shapes.items():
+                for precision, unit_term in ((16, ""), (8192, "+i")):
+                    text = shape({self.LIMIT} - (1 if unit_term else 0))
+                    if unit_term:
+                        text = "(" + text + ")" + unit_term if name != "chain" else text + unit_term
+                    q = Quarnel(text, precision)
+                    q.copy().get({{"x": "0.5"}}, 5)
+                    q.get_derivative("x", {{"x": "0.5"}}, 5)
+                    print(name, precision, "ok", sorted(q.variables()))
+                    for n in ({self.LIMIT} + 1, 300000):
+                        try:
+                            Quarnel(shape(n), precision)
+                        except ValueError as error:
+                            print(error)
+            """,
+            timeout=300,
+        )
+        assert result.returncode == 0, result.stderr
+        lines = result.stdout.splitlines()
+        message = f"The expression is nested too deeply: its depth exceeds the allowed maximum {self.LIMIT}"
+        for name in ("chain", "signs", "calls"):
+            for precision in (16, 8192):
+                start = lines.index(f"{name} {precision} ok ['x']")
+                assert lines[start + 1 : start + 3] == [message, message]
