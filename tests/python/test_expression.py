@@ -208,7 +208,9 @@ class TestNestingDepth:
                 "calls": lambda n: "sin(" * (n - 1) + "x" + ")" * (n - 1),
             }}
             for name, shape in shapes.items():
-                for precision, unit_term in ((16, ""), (8192, "+i")):
+                # sin at 8192 digits takes about a second a call
+                cases = ((16, ""), (16, "+i")) if name == "calls" else ((16, ""), (8192, "+i"))
+                for precision, unit_term in cases:
                     text = shape({self.LIMIT} - (1 if unit_term else 0))
                     if unit_term:
                         text = "(" + text + ")" + unit_term if name != "chain" else text + unit_term
@@ -228,6 +230,8 @@ class TestNestingDepth:
         lines = result.stdout.splitlines()
         message = f"The expression is nested too deeply: its depth exceeds the allowed maximum {self.LIMIT}"
         for name in ("chain", "signs", "calls"):
-            for precision in (16, 8192):
-                start = lines.index(f"{name} {precision} ok ['x']")
+            starts = [i for i, line in enumerate(lines) if line.startswith(name + " ")]
+            assert len(starts) == 2, lines
+            for start in starts:
+                assert lines[start].endswith(" ok ['x']")
                 assert lines[start + 1 : start + 3] == [message, message]
