@@ -10,7 +10,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq g++ cmake libboost-dev libgtest-dev >/dev/null
 
-python3 -m pip install -q --upgrade "pytest" "mpmath"
+python3 -m pip install -q pytest mpmath
 python3 -m pip install -q .
 
 python3 - <<'PY'
