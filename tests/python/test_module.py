@@ -253,9 +253,9 @@ def test_import_gate_refuses_other_interpreters(interpreter):
         pytest.skip("no Python 3 interpreter other than 3.11 on this machine")
     code = (
         "import importlib.util, sys\n"
-        f"spec = importlib.util.spec_from_file_location('_quarnel', {_quarnel.__file__!r})\n"
+        f"located = importlib.util.spec_from_file_location('_quarnel', {_quarnel.__file__!r})\n"
         "try:\n"
-        "    importlib.util.module_from_spec(spec)\n"
+        "    importlib.util.module_from_spec(located)\n"
         "except ImportError as e:\n"
         "    print(e)\n"
         "    sys.exit(0)\n"
