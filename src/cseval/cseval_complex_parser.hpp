@@ -8,6 +8,7 @@
 #include <boost/config.hpp>
 
 #include "cseval/cseval_complex.hpp"
+#include "cseval/cseval_exponent.hpp"
 #include "cseval/cseval_leaf.hpp"
 #include "cseval/cseval_parse.hpp"
 #include "cseval/cseval_scanner.hpp"
@@ -28,7 +29,9 @@ struct complex_numbers {
     read.backend().imag_data() = imaginary;
     value = read;
   }
-  static void read(T& value, const std::string& text) { read_parts(value, text.c_str(), "0.0"); }
+  static void read(T& value, const std::string& text) {
+    read_parts(value, with_readable_exponent(text).c_str(), "0.0");
+  }
   static void read_pi(T& value) { read_parts(value, kPiDigits, "0.0"); }
   static void read_imaginary_unit(T& value) { read_parts(value, "0.0", "1.0"); }
 };

@@ -13,6 +13,8 @@
 #include <boost/format.hpp>
 #include <boost/multiprecision/number.hpp>
 
+#include "cseval/cseval_exponent.hpp"
+
 namespace cseval_values {
 
 // The library reads a text only up to its first NUL, so "5\0junk" would be
@@ -44,7 +46,7 @@ T read_value(const std::string& text) {
   if (text.find('\0') != std::string::npos) throw_embedded_nul(text);
   if constexpr (is_complex_v<T>) {
     using Part = typename boost::multiprecision::component_type<T>::type;
-    return T(Part(text.c_str()), Part("0.0"));
+    return T(Part(with_readable_exponent(text).c_str()), Part("0.0"));
   } else {
     return T(text.c_str());
   }

@@ -94,6 +94,24 @@ class TestComplexTexts:
         assert q.get({"x": "2"}) == "0+i*(2)"
         assert q.get_from_float({"x": 2.0}) == "0+i*(2)"
 
+    @pytest.mark.parametrize(
+        "number, expected",
+        [
+            ("1e" + "9" * 21, "inf"),
+            ("1e+" + "9" * 100, "inf"),
+            ("-2.5e" + "9" * 40, "-inf"),
+            ("1e-" + "9" * 21, "0"),
+            ("7.5e-" + "9" * 100, "0"),
+            ("1e" + "0" * 30 + "5", "100000"),
+            ("1e-" + "9" * 18, "0"),
+        ],
+    )
+    def test_literals_and_values_with_very_long_exponents(self, number, expected):
+        # The binary reader's exponent sum wraps past 18 digits; the result
+        # must be the infinity or zero that such an exponent means.
+        assert Quarnel(number + "+i").get({}, 10) == expected + "+i*(1)"
+        assert Quarnel("x+i").get({"x": number}, 10) == expected + "+i*(1)"
+
 
 class TestTranscendentalDigits:
     @pytest.mark.parametrize("precision", [24, 64, 128, 1024])
