@@ -7,6 +7,7 @@
 #include <boost/config.hpp>
 #include <boost/format.hpp>
 
+#include "core/shown_text.hpp"
 #include "cseval/cseval_lexical.hpp"
 #include "cseval/cseval_literal.hpp"
 
@@ -25,7 +26,7 @@ namespace cseval_leaf {
   throw std::invalid_argument(
       (boost::format("Variable name '%s' starts with the forbidden character '%s', a variable "
                      "name cannot begin with a number or a point") %
-       text % std::string(1, text[0]))
+       shown_text(text) % std::string(1, text[0]))
           .str());
 }
 
@@ -73,7 +74,7 @@ BOOST_NOINLINE void classify_leaf(Node& node, const std::string& text, bool is_i
   const std::string forbidden = forbidden_characters(text);
   if (!forbidden.empty()) {
     throw std::invalid_argument(
-        (boost::format("Variable name '%s' contains forbidden characters: %s") % text % forbidden)
+        (boost::format("Variable name '%s' contains forbidden characters: %s") % shown_text(text) % forbidden)
             .str());
   }
   node.kind = kKindVariable;

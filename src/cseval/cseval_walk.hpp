@@ -20,28 +20,30 @@
 #include <boost/config.hpp>
 #include <boost/format.hpp>
 
+#include "core/shown_text.hpp"
 #include "cseval/cseval_lexical.hpp"
 
 namespace cseval_walk {
 
 // Error raisers stay out of line: the walk loops then hold no formatting
-// temporaries, and the throw sites read as one call.
+// temporaries, and the throw sites read as one call. Names are quoted through
+// shown_text, so that a NUL in one does not end the message there.
 [[noreturn]] BOOST_NOINLINE inline void throw_missing_function(const std::string& id) {
   throw std::invalid_argument(
-      (boost::format("The required function is not found during the calculation of the expression, id: %s") % id)
+      (boost::format("The required function is not found during the calculation of the expression, id: %s") % shown_text(id))
           .str());
 }
 
 [[noreturn]] BOOST_NOINLINE inline void throw_missing_value(const std::string& id) {
   throw std::invalid_argument(
       (boost::format("The required value is not found during the calculation of the expression, variable name: '%s'") %
-       id)
+       shown_text(id))
           .str());
 }
 
 [[noreturn]] BOOST_NOINLINE inline void throw_unknown_kind(const std::string& id, char kind) {
   throw std::runtime_error(
-      (boost::format("Unknown error during the calculation of the expression, id: %s, kind: %s") % id % kind).str());
+      (boost::format("Unknown error during the calculation of the expression, id: %s, kind: %s") % shown_text(id) % kind).str());
 }
 
 // Visits the subtree below `root` in post-order, left operand before right

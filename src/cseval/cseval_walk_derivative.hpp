@@ -29,6 +29,7 @@
 #include <boost/config.hpp>
 #include <boost/format.hpp>
 
+#include "core/shown_text.hpp"
 #include "cseval/cseval_lexical.hpp"
 #include "cseval/cseval_values.hpp"
 #include "cseval/cseval_walk.hpp"
@@ -78,13 +79,13 @@ T chain_product(const T& rule_result, const T& derivative) {
 
 [[noreturn]] BOOST_NOINLINE inline void throw_missing_derivative(const std::string& id) {
   throw std::invalid_argument(
-      (boost::format("The required function is not found during the calculation of the derivative, id: %s") % id)
+      (boost::format("The required function is not found during the calculation of the derivative, id: %s") % shown_text(id))
           .str());
 }
 
 [[noreturn]] BOOST_NOINLINE inline void throw_unknown_derivative_kind(const std::string& id, char kind) {
   throw std::runtime_error(
-      (boost::format("Unknown error during the calculation of the derivative, id: %s, kind: %s") % id % kind).str());
+      (boost::format("Unknown error during the calculation of the derivative, id: %s, kind: %s") % shown_text(id) % kind).str());
 }
 
 // The steps of the combined walk carry the evaluation steps along, so each
