@@ -46,6 +46,12 @@ Quarnel::Quarnel(const std::string& expression, unsigned precision, char imagina
       imaginary_unit(imaginary_unit),
       is_complex(false),
       case_insensitive(case_insensitive) {
+  // A unit of code point 128 to 255 arrives as the one byte of that value,
+  // while the expression arrives as UTF-8, where that character takes two
+  // bytes: such a unit could never match.
+  if (static_cast<unsigned char>(imaginary_unit) > 0x7F) {
+    throw std::invalid_argument("The imaginary unit must be one ASCII character");
+  }
   prepare_precision(precision);
   prepare_expression(expression);
   init_eval<0>();
