@@ -106,18 +106,21 @@ class TestWhitespaceAndCase:
         assert Quarnel("2*i", imaginary_unit="I").get({"i": "3"}) == "6"
 
     @pytest.mark.parametrize("unit", ["\u00e9", "\u00ff", "\u0080", "\u00c9"])
-    def test_units_above_127_are_bytes_and_pass_the_case_check(self, unit):
-        # Such a unit is taken as the byte of its code point, while the text
-        # arrives in UTF-8, so the unit never occurs in it and the expression
-        # stays real; the character itself is just part of a variable name,
-        # which lower-casing (ASCII only in the C++ global locale) leaves.
-        q = Quarnel(f"2*{unit}", imaginary_unit=unit, case_insensitive=True)
-        assert q.variables() == {unit}
-        assert q.get({unit: "3"}) == "6"
+    def test_units_above_127_are_refused_before_the_case_check(self, unit):
+        # Such a unit would arrive as the byte of its code point, while the
+        # text arrives in UTF-8, so it could never occur in the text.
+        raises_exactly(
+            ValueError,
+            "The imaginary unit must be one ASCII character",
+            Quarnel,
+            f"2*{unit}",
+            imaginary_unit=unit,
+            case_insensitive=True,
+        )
 
-    def test_every_byte_unit_passes_the_case_check_under_c_locales(self, run_isolated):
+    def test_every_byte_unit_is_read_as_unsigned_under_c_locales(self, run_isolated):
         # Under the C locales a byte above 127 has no lower-case form; the
-        # check must read it as unsigned, never as a negative char.
+        # checks must read it as unsigned, never as a negative char.
         for locale_name in ("C", "C.UTF-8"):
             result = run_isolated(
                 f"""
@@ -125,12 +128,18 @@ class TestWhitespaceAndCase:
                 locale.setlocale(locale.LC_ALL, {locale_name!r})
                 from _quarnel import Quarnel
                 for code in range(128, 256):
-                    q = Quarnel("1+x", imaginary_unit=chr(code), case_insensitive=True)
-                    assert q.get({{"x": "1"}}) == "2", code
+                    try:
+                        Quarnel("1+x", imaginary_unit=chr(code), case_insensitive=True)
+                        raise SystemExit(f"unit {{code}} was taken")
+                    except ValueError as e:
+                        assert str(e) == "The imaginary unit must be one ASCII character", e
+                for code in range(ord("a"), ord("z") + 1):
+                    q = Quarnel("1+2", imaginary_unit=chr(code), case_insensitive=True)
+                    assert q.get() == "3", code
                 print("ok")
                 """
             )
-            assert result.returncode == 0 and result.stdout == "ok\n", result.stderr
+            assert result.returncode == 0 and result.stdout == "ok\n", result.stderr + result.stdout
 
 
 class TestComplexDetection:
