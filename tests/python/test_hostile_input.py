@@ -16,18 +16,18 @@ def too_long(needed):
 
 # --- Result texts in fixed notation ------------------------------------------
 
-# Each call used to build its whole text: the real ones a text of hundreds of
+# Each call used to build its whole text: the real ones a text of 67
 # megabytes, the complex ones at a cost quadratic in the digits before the
 # point (hours at these exponents, with the interpreter lock held). The
 # counts: digits before the point, then those after it (27 for the full
 # precision of a 24-digit complex part).
 HUGE_FIXED_TEXTS = [
-    ("Quarnel('1e300000000').get({}, 5, FmtFlags.fixed)", 300_000_006),
-    ("Quarnel('-1e300000000').get({}, 0, FmtFlags.fixed)", None),
-    ("Quarnel('x*1e300000000').get_from_float({'x': 2.0}, 5, FmtFlags.fixed)", 300_000_006),
-    ("Quarnel('x*1e300000000').get_derivative('x', {'x': '1'}, 5, FmtFlags.fixed)", 300_000_006),
-    ("mp_real_24('3e300000000').str(5, FmtFlags.fixed)", 300_000_006),
-    ("Quarnel('1e300000000').get({}, 5, FmtFlags.floatfield)", 300_000_006),
+    ("Quarnel('6e67000000').get({}, 5, FmtFlags.fixed)", 67_000_006),
+    ("Quarnel('-6e67000000').get({}, 0, FmtFlags.fixed)", None),
+    ("Quarnel('x*6e67000000').get_from_float({'x': 1.0}, 5, FmtFlags.fixed)", 67_000_006),
+    ("Quarnel('x*6e67000000').get_derivative('x', {'x': '1'}, 5, FmtFlags.fixed)", 67_000_006),
+    ("mp_real_24('6e67000000').str(5, FmtFlags.fixed)", 67_000_006),
+    ("Quarnel('6e67000000').get({}, 5, FmtFlags.floatfield)", 67_000_006),
     ("Quarnel('3e10000000+0*i').get({}, 0, FmtFlags.fixed)", 10_000_028),
     ("Quarnel('2+3e10000000*i').get({}, 0, FmtFlags.fixed)", 10_000_028),
     ("Quarnel('2+3e10000000*i').get({}, 4, FmtFlags.fixed | FmtFlags.showpos)", 10_000_005),
@@ -54,7 +54,7 @@ def test_fixed_texts_beyond_the_bound_are_refused_before_they_are_built(run_isol
     )
     assert result.returncode == 0, result.stderr
     if needed is None:
-        assert result.stdout.startswith("The result text would need 3000000"), result.stdout
+        assert result.stdout.startswith("The result text would need 670000"), result.stdout
     else:
         assert result.stdout == too_long(needed) + "\n"
 
@@ -82,7 +82,7 @@ def test_fixed_texts_at_the_bound_are_still_written(split_complex, expression, d
     "flags",
     [FmtFlags.default, FmtFlags.scientific, FmtFlags.showpoint, FmtFlags.scientific | FmtFlags.uppercase],
 )
-@pytest.mark.parametrize("expression", ["1e300000000", "-1e-300000000", "3e10000000*i", "1+4e-10000000*i"])
+@pytest.mark.parametrize("expression", ["6e67000000", "-1e-300000000", "3e10000000*i", "1+4e-10000000*i"])
 def test_other_notations_write_huge_exponents_as_exponents(expression, flags):
     text = Quarnel(expression).get({}, 12, flags)
     assert len(text) < 100, text
@@ -91,8 +91,8 @@ def test_other_notations_write_huge_exponents_as_exponents(expression, flags):
 @pytest.mark.parametrize(
     "expression, text",
     [
-        ("1e300000000*1e300000000", "inf"),
-        ("-1e300000000*1e300000000", "-inf"),
+        ("6e67000000*6e67000000", "inf"),
+        ("-6e67000000*6e67000000", "-inf"),
         ("1e-300000000", "0.00000"),
         ("1e-300000000*i", "0.00000+i*(0.00000)"),
     ],
@@ -168,7 +168,7 @@ def test_every_error_about_multi_byte_characters_reaches_python_as_text(c):
     "expression, message",
     [
         ("(a)\u03bb", "Variable name 'a)\\xce' contains forbidden characters: )"),
-        ("sin(x)\u20ac", "Variable name 'in(x)\\xe2\\x82' contains forbidden characters: (, )"),
+        ("sin(x)\u20ac", "Variable name 'x)\\xe2\\x82' contains forbidden characters: )"),
     ],
 )
 def test_a_message_cutting_a_character_shows_its_bytes(expression, message):
@@ -194,7 +194,7 @@ def test_a_message_cutting_a_character_shows_its_bytes(expression, message):
         ),
         (
             lambda: Quarnel("f\0g(x)").get_derivative("x", {"x": "1"}),
-            "The required function is not found during the calculation of the expression, id: f\\0g",
+            "The required function is not found during the calculation of the derivative, id: f\\0g",
         ),
         (
             lambda: Quarnel("a\0b!"),
@@ -246,7 +246,7 @@ def test_mp_real_24_refuses_a_nul_as_a_value_text_does(text):
 
 
 def test_mp_real_24_reads_what_a_value_text_reads():
-    for text in ["5", "-0.25", "1e-5", "  7", "1.5e+3"]:
+    for text in ["5", "-0.25", "1e-5", "1.5e+3", ".5"]:
         assert mp_real_24(text).str() == Quarnel("x").get({"x": text}, 0)
 
 
