@@ -4,7 +4,6 @@ module touch memory it never initialised."""
 
 import pytest
 
-import _quarnel
 from _quarnel import FmtFlags, Quarnel, mp_real_24
 
 MAX_DIGITS = 100_000
@@ -23,7 +22,8 @@ def too_long(needed):
 # precision of a 24-digit complex part).
 HUGE_FIXED_TEXTS = [
     ("Quarnel('6e67000000').get({}, 5, FmtFlags.fixed)", 67_000_006),
-    ("Quarnel('-6e67000000').get({}, 0, FmtFlags.fixed)", None),
+    # A 24-digit real writes 41 digits after the point here for a count of 0.
+    ("Quarnel('-6e67000000').get({}, 0, FmtFlags.fixed)", 67_000_042),
     ("Quarnel('x*6e67000000').get_from_float({'x': 1.0}, 5, FmtFlags.fixed)", 67_000_006),
     ("Quarnel('x*6e67000000').get_derivative('x', {'x': '1'}, 5, FmtFlags.fixed)", 67_000_006),
     ("mp_real_24('6e67000000').str(5, FmtFlags.fixed)", 67_000_006),
@@ -53,10 +53,7 @@ def test_fixed_texts_beyond_the_bound_are_refused_before_they_are_built(run_isol
         timeout=300,
     )
     assert result.returncode == 0, result.stderr
-    if needed is None:
-        assert result.stdout.startswith("The result text would need 670000"), result.stdout
-    else:
-        assert result.stdout == too_long(needed) + "\n"
+    assert result.stdout == too_long(needed) + "\n"
 
 
 @pytest.mark.parametrize(
@@ -316,7 +313,7 @@ def test_a_subclass_that_skips_init_is_refused():
         Skipping().get()
 
 
-def test_an_uninitialised_object_is_no_argument_for_the_other_class():
+def test_the_check_of_self_still_refuses_objects_of_the_other_class():
     q = Quarnel.__new__(Quarnel)
     with pytest.raises(TypeError):
         mp_real_24.str(q)
