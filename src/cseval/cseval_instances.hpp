@@ -6,12 +6,9 @@
 // Code that includes this header uses those instances instead of
 // instantiating the templates again.
 
+#include "core/numbers.hpp"
 #include "cseval/cseval.hpp"
 #include "cseval/cseval_complex.hpp"
-
-#define QUARNEL_FOR_EACH_PRECISION(X) \
-  X(16) X(24) X(32) X(48) X(64) X(96) X(128) X(192) X(256) X(384) X(512) X(768) \
-  X(1024) X(2048) X(3072) X(4096) X(6144) X(8192)
 
 #define QUARNEL_EXTERN_INSTANCES(N)            \
   extern template class cseval<mp_real<N>>;    \

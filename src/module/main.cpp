@@ -154,5 +154,6 @@ PYBIND11_MODULE(_quarnel, m) {
           py::arg("digits") = 0L, py::arg("f") = 0u,
           "Returns the number formatted as a string, with at least precision digits.");
 
-  m.attr("__version__") = "4.0.3";
+  // Passed in by the build from the project version.
+  m.attr("__version__") = QUARNEL_VERSION;
 }

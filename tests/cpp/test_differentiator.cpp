@@ -1,5 +1,6 @@
 // Differentiation of parsed trees: the derivative tables, the values of the
-// chain rule, the order in which errors win, and the mended behaviours.
+// chain rule, the order in which errors win, exponents constant in the
+// variable, and the slopes of sign and abs.
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,8 @@ TYPED_TEST(ComplexDerivative, TheUnitIsAConstant) {
 }
 
 // ---------------------------------------------------------------------------
-// Mended behaviours
+// Exponents constant in the variable, rules whose factor is zero, the slopes
+// of sign and abs
 
 TYPED_TEST(AnyDerivative, AConstantExponentContributesNothing) {
   using N = TypeParam;

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <regex>
 #include <string>
 #include <vector>
@@ -77,13 +76,14 @@ TEST(Lexical, MatcherAgreesWithThePatternExhaustively) {
   EXPECT_EQ(checked, 299592u);
 }
 
+// A million digits a part: a matcher that recursed per character would
+// overflow the stack, and one that rescanned would run for hours (the test's
+// timeout ends it).
 TEST(Lexical, MatcherDecidesHugeLiteralsQuickly) {
-  const std::string digits(200000, '7');
-  const auto start = std::chrono::steady_clock::now();
+  const std::string digits(1000000, '7');
   EXPECT_TRUE(is_number_literal(digits));
   EXPECT_TRUE(is_number_literal("-" + digits + "." + digits + "e-" + digits));
   EXPECT_FALSE(is_number_literal(digits + "." + digits + "x"));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
 }
 
 TEST(Lexical, ForbiddenCharactersAreExactlyTheTwentyNine) {

@@ -2,7 +2,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
-#include <chrono>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -23,13 +23,11 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-// Instrumented code has larger frames and runs slower; the bounds are
-// checked on the plain build.
+// Instrumented code has larger frames; the stack bound is checked on the
+// plain build.
 constexpr std::size_t kStackBytes = std::size_t{64} << 20;
-constexpr double kSlowdown = 5.0;
 #else
 constexpr std::size_t kStackBytes = std::size_t{4} << 20;
-constexpr double kSlowdown = 1.0;
 #endif
 constexpr std::size_t kGuardBytes = std::size_t{64} << 10;
 constexpr unsigned char kPaint = 0xA5;
@@ -216,57 +214,75 @@ TEST(ParserDepth, ErrorAtTheFirstNodeBeyondTheBound) {
 
 // Every level of these texts would cost a walk over most of the text if
 // operator positions were found by scanning; signs passed over after an
-// operator, exponent signs and operators hidden in brackets included.
-TEST(ParserDepth, FarBeyondTheBoundIsRefusedQuickly) {
-  using Real = cseval<mp_real<16>>;
-  using Complex = cseval_complex<mp_complex<16>>;
-  const std::size_t levels = 200000;
-  std::vector<std::pair<std::string, std::string>> texts;
-  for (const auto& shape : kShapes) texts.push_back({shape.name, shape.text(levels)});
-  texts.push_back({"x*-x*-...", "x" + repeat("*-x", levels)});
-  texts.push_back({"x^-1^-1...", "x" + repeat("^-1", levels)});
-  texts.push_back({"x-+x-+x...", "x" + repeat("-+x", levels)});
-  texts.push_back({"1e-5*1e-5*...", "1e-5" + repeat("*1e-5", levels)});
-  texts.push_back({"(x)+(x)+...", "(x)" + repeat("+(x)", levels)});
-  texts.push_back({"(a|b)+x+x...", "(a|b)" + repeat("+x", levels)});
-  texts.push_back({"f(x,f(x,...", repeat("f(x,", levels) + "x" + std::string(levels, ')')});
-  texts.push_back({"h(x,AAA...e-1-1...)",
-                   "h(x," + std::string(levels, 'A') + "e" + repeat("-1", levels) + ")"});
-  for (const auto& [name, text] : texts) {
-    SCOPED_TRACE(name);
-    std::string real_error;
-    std::string complex_error;
-    const auto start = std::chrono::steady_clock::now();
-    run_on_stack(kStackBytes, [&] {
-      real_error = depth_error<Real>(text);
-      complex_error = depth_error<Complex>(text);
-    });
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    std::printf("  200000 levels, %-26s (%7zu characters), real and complex: %.3f s\n",
-                name.c_str(), text.size(), took.count());
-    EXPECT_EQ(real_error, kTooDeep);
-    EXPECT_EQ(complex_error, kTooDeep);
-    EXPECT_LT(took.count(), 2.0 * kSlowdown);
-  }
+// operator, exponent signs and operators hidden in brackets included. At two
+// million levels (up to six million characters) such a walk at each of the
+// kMaxDepth levels parsed before the refusal would take minutes per text,
+// past the test's timeout; each text is a test of its own for that.
+namespace {
+
+constexpr std::size_t kFarLevels = 2000000;
+
+std::vector<Shape> far_beyond_shapes() {
+  std::vector<Shape> shapes = kShapes;
+  shapes.insert(shapes.end(), {
+      {"x*-x*-...", [](std::size_t n) { return "x" + repeat("*-x", n); }},
+      {"x^-1^-1...", [](std::size_t n) { return "x" + repeat("^-1", n); }},
+      {"x-+x-+x...", [](std::size_t n) { return "x" + repeat("-+x", n); }},
+      {"1e-5*1e-5*...", [](std::size_t n) { return "1e-5" + repeat("*1e-5", n); }},
+      {"(x)+(x)+...", [](std::size_t n) { return "(x)" + repeat("+(x)", n); }},
+      {"(a|b)+x+x...", [](std::size_t n) { return "(a|b)" + repeat("+x", n); }},
+      {"f(x,f(x,...", [](std::size_t n) { return repeat("f(x,", n) + "x" + std::string(n, ')'); }},
+      {"h(x,AAA...e-1-1...)",
+       [](std::size_t n) { return "h(x," + std::string(n, 'A') + "e" + repeat("-1", n) + ")"; }},
+  });
+  return shapes;
 }
 
-TEST(ParserDepth, HugeLiteralAndBracketRunsParseQuickly) {
-  const std::string digits = "1" + std::string(199999, '0');
-  const std::string brackets = std::string(300000, '(') + "x" + std::string(300000, ')');
-  const auto start = std::chrono::steady_clock::now();
+class FarBeyondTheBound : public ::testing::TestWithParam<Shape> {};
+
+}  // namespace
+
+TEST_P(FarBeyondTheBound, IsRefused) {
+  using Real = cseval<mp_real<16>>;
+  using Complex = cseval_complex<mp_complex<16>>;
+  const std::string text = GetParam().text(kFarLevels);
+  std::string real_error;
+  std::string complex_error;
+  run_on_stack(kStackBytes, [&] {
+    real_error = depth_error<Real>(text);
+    complex_error = depth_error<Complex>(text);
+  });
+  EXPECT_EQ(real_error, kTooDeep);
+  EXPECT_EQ(complex_error, kTooDeep);
+}
+
+INSTANTIATE_TEST_SUITE_P(ParserDepth, FarBeyondTheBound, ::testing::ValuesIn(far_beyond_shapes()),
+                         [](const ::testing::TestParamInfo<Shape>& shape) {
+                           std::string name;
+                           for (const char c : std::string(shape.param.name)) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           }
+                           return std::to_string(shape.index) + "_" + name;
+                         });
+
+// Literals and bracket runs far longer than any expression: a scan per digit
+// or per bracket pair would run for hours on the real literal and the
+// brackets (the test's timeout ends it). The complex literal stays shorter:
+// the library's binary reading of a decimal text itself takes time growing
+// with the square of its length.
+TEST(ParserDepth, HugeLiteralAndBracketRunsParse) {
+  const std::string digits = "1" + std::string(1999999, '0');
+  const std::string complex_digits = "1" + std::string(199999, '0');
+  const std::string brackets = std::string(3000000, '(') + "x" + std::string(3000000, ')');
   run_on_stack(kStackBytes, [&] {
     const cseval<mp_real<16>> real(digits);
     EXPECT_EQ(real.kind, kKindNumber);
-    EXPECT_EQ(real.value, mp_real<16>("1e199999"));
-    const cseval_complex<mp_complex<16>> complex(digits, 'i');
+    EXPECT_EQ(real.value, mp_real<16>("1e1999999"));
+    const cseval_complex<mp_complex<16>> complex(complex_digits, 'i');
     EXPECT_EQ(complex.kind, kKindNumber);
     EXPECT_EQ(complex.value.real().str(3, std::ios_base::scientific), "1.000e+199999");
     const cseval<mp_real<8192>> nested(brackets);
     EXPECT_EQ(nested.kind, kKindVariable);
     EXPECT_EQ(nested.id, "x");
   });
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  std::printf("  200000-digit literal (real, complex) and 300000 bracket pairs: %.3f s\n",
-              took.count());
-  EXPECT_LT(took.count(), 4.0 * kSlowdown);
 }

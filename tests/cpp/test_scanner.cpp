@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -123,9 +122,10 @@ TEST(Scanner, LinearStrippingAgreesWithTheGroupCheckLoop) {
   EXPECT_EQ(checked, 349525u);
 }
 
+// Three million pairs: stripping that rescanned the text for each pair
+// would run for hours (the test's timeout ends it).
 TEST(Scanner, ManyBracketPairsStripInLinearTime) {
-  const std::size_t pairs = 300000;
-  const auto start = std::chrono::steady_clock::now();
+  const std::size_t pairs = 3000000;
   const Real node(std::string(pairs, '(') + "x+1" + std::string(pairs, ')'));
   EXPECT_EQ(tree_text(node), "+ (x, 1)");
   EXPECT_EQ(outcome([&] {
@@ -134,5 +134,4 @@ TEST(Scanner, ManyBracketPairsStripInLinearTime) {
             kNoOperation);
   EXPECT_EQ(outcome([&] { return Real(std::string(pairs, '(') + std::string(pairs, ')')).id; }),
             "Expression string is empty or some substring within brackets is empty");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }

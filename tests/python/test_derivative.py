@@ -1,7 +1,8 @@
 """Partial derivatives through the module: every operator by each operand and
 every function, real and complex, against mpmath's numerical derivatives;
-the mended behaviours; which error a request reports; exact variable names;
-trees as deep as the parser allows."""
+exponents constant in the variable, the flat sign and the slope of abs; which
+error a request reports; exact variable names; trees as deep as the parser
+allows."""
 
 import mpmath
 import pytest

@@ -2,6 +2,8 @@
 argument names, defaults, docstrings and the import gate."""
 
 import glob
+import importlib.metadata
+import json
 import re
 import os
 import shutil
@@ -46,6 +48,7 @@ def test_module_doc_and_version():
     assert _quarnel.__doc__ == MODULE_DOC
     assert len(_quarnel.__doc__) == 185
     assert _quarnel.__version__ == "4.0.3"
+    assert _quarnel.__version__ == importlib.metadata.version("quarnel")
 
 
 def test_module_members_in_registration_order():
@@ -238,37 +241,45 @@ class TestMpReal24:
 
 
 def _other_interpreters():
+    """CPython 3 interpreters on this machine other than 3.11: the system's,
+    local ones and those of pyenv."""
+    pyenv = os.environ.get("PYENV_ROOT", os.path.expanduser("~/.pyenv"))
+    patterns = ("/usr/bin/python3.*", "/usr/local/bin/python3.*", os.path.join(pyenv, "versions", "*", "bin", "python3.*"))
     found = set()
-    for pattern in ("/usr/bin/python3.*", "/usr/local/bin/python3.*"):
+    for pattern in patterns:
         for path in glob.glob(pattern):
             name = os.path.basename(path)
-            if name.replace("python", "").replace(".", "").isdigit() and name != "python3.11":
+            if re.fullmatch(r"python3\.\d+", name) and name != "python3.11" and os.access(path, os.X_OK):
                 found.add(os.path.realpath(path))
     return sorted(found)
 
 
-@pytest.mark.parametrize("interpreter", _other_interpreters() or [None])
+@pytest.mark.parametrize(
+    "interpreter",
+    _other_interpreters()
+    or [pytest.param(None, marks=pytest.mark.skip(reason="no Python 3 interpreter other than 3.11 on this machine"))],
+)
 def test_import_gate_refuses_other_interpreters(interpreter):
-    if interpreter is None:
-        pytest.skip("no Python 3 interpreter other than 3.11 on this machine")
     code = (
-        "import importlib.util, sys\n"
+        "import importlib.util, json, sys\n"
         f"located = importlib.util.spec_from_file_location('_quarnel', {_quarnel.__file__!r})\n"
         "try:\n"
         "    importlib.util.module_from_spec(located)\n"
+        "    refusal = None\n"
         "except ImportError as e:\n"
-        "    print(e)\n"
-        "    sys.exit(0)\n"
-        "sys.exit(1)\n"
+        "    refusal = str(e)\n"
+        "print(json.dumps([sys.version, refusal]))\n"
     )
-    result = subprocess.run([interpreter, "-c", code], capture_output=True, text=True, timeout=60)
+    result = subprocess.run([interpreter, "-c", code], capture_output=True, text=True, timeout=300)
     assert result.returncode == 0, result.stderr
-    # A loader that cannot even resolve the 3.11 symbols refuses earlier, with
-    # its own text; when the module's entry runs, it names both versions.
-    if "version mismatch" in result.stdout:
-        assert result.stdout.startswith(
+    version, refusal = json.loads(result.stdout)
+    assert refusal is not None, f"{version} imported the module"
+    # An interpreter that lacks some function of the 3.11 API the module calls
+    # is refused by the dynamic loader before the module's entry can run.
+    if "undefined symbol: " not in refusal:
+        assert refusal == (
             "Python version mismatch: module was compiled for Python 3.11, "
-            "but the interpreter version is incompatible: "
+            f"but the interpreter version is incompatible: {version}."
         )
 
 

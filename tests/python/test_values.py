@@ -45,7 +45,8 @@ class TestRealTexts:
         fixed = q.get({}, 3, FmtFlags.fixed)
         assert q.get({}, 3, 0x80000000 | FmtFlags.fixed) == fixed
         assert q.get({}, 3, 0xFFFF0000 | FmtFlags.fixed) == fixed
-        assert isinstance(q.get({}, 3, 0xFFFFFFFF), str)
+        # every flag the stream library has lies in the low 16 bits
+        assert q.get({}, 3, 0xFFFFFFFF) == q.get({}, 3, 0xFFFF)
 
     @pytest.mark.parametrize(
         "text, values, expected",
