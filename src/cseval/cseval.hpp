@@ -8,6 +8,7 @@
 #include "core/limits.hpp"
 #include "core/numbers.hpp"
 #include "cseval/cseval_lexical.hpp"
+#include "cseval/cseval_tree.hpp"
 
 // One node of a real expression tree; the root stands for the whole
 // expression. T is mp_real<N>.
@@ -119,6 +120,8 @@ class cseval {
   cseval(std::string expression, unsigned long depth);
   // A node in its initial, unclassified state, which the parser fills in.
   cseval();
+  // A childless copy of one node, which the tree copy gives its children.
+  cseval(const cseval& other, cseval_tree::fields_only);
 };
 
 #include "cseval/cseval_parser.hpp"

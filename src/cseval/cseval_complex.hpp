@@ -115,6 +115,8 @@ class cseval_complex {
   cseval_complex(std::string expression, char imaginary_unit, unsigned long depth);
   // A node in its initial, unclassified state, which the parser fills in.
   explicit cseval_complex(char imaginary_unit);
+  // A childless copy of one node, which the tree copy gives its children.
+  cseval_complex(const cseval_complex& other, cseval_tree::fields_only);
 };
 
 #include "cseval/cseval_complex_parser.hpp"

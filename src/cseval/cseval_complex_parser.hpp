@@ -59,14 +59,20 @@ cseval_complex<T>::cseval_complex(char unit)
     : kind(kKindEmpty), id(), value(), left(nullptr), right(nullptr), imaginary_unit(unit) {}
 
 template <class T>
-cseval_complex<T>::cseval_complex(const cseval_complex& other)
+cseval_complex<T>::cseval_complex(const cseval_complex& other, cseval_tree::fields_only)
     : kind(other.kind),
       id(other.id),
       value(other.value),
       left(nullptr),
       right(nullptr),
-      imaginary_unit(other.imaginary_unit) {
-  cseval_tree::copy_children(*this, other);
+      imaginary_unit(other.imaginary_unit) {}
+
+template <class T>
+cseval_complex<T>::cseval_complex(const cseval_complex& other)
+    : cseval_complex(other, cseval_tree::fields_only{}) {
+  cseval_tree::copy_children(*this, other, [](const cseval_complex& from) {
+    return new cseval_complex(from, cseval_tree::fields_only{});
+  });
 }
 
 template <class T>

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <boost/config.hpp>
 #include <boost/format.hpp>
@@ -21,9 +22,8 @@
 // and stored in its parent before it is parsed, so that on any failure the
 // root releases every node built so far.
 //
-// parse_range recurses once per tree level: everything bulky (scan tables,
-// messages, leaf texts, number reading) lives in out-of-line helpers that
-// have returned before a child is parsed.
+// No step recurses per tree level; everything bulky (scan tables, messages,
+// leaf texts, number reading) lives in out-of-line helpers.
 namespace cseval_parse {
 
 constexpr std::size_t npos = std::string::npos;
@@ -96,17 +96,25 @@ BOOST_NOINLINE void classify_range(Node& node, const std::string& text, std::siz
   classify(node, leaf);
 }
 
-// make_node() allocates a node in its initial state; classify(node, text)
-// finishes a leaf.
-template <class MakeNode, class Classify>
-struct builder {
-  MakeNode make_node;
-  Classify classify;
+// A node still to be built: it is allocated into `slot` (a child field of
+// its parent) when its turn comes and then parsed from [begin, end).
+template <class Node>
+struct pending_node {
+  Node** slot;
+  std::size_t begin;
+  std::size_t end;
+  unsigned long depth;
 };
 
-template <class Node, class Builder>
-void parse_range(Node& node, const cseval_scan::source& src, std::size_t begin, std::size_t end,
-                 unsigned long depth, const Builder& build) {
+// Parses one node, `depth` levels below the top, from the range [begin, end)
+// of the indexed text: its own checks, its kind and id, the "0" operand of a
+// sign. Children still to be parsed are pushed onto `pending`, the right one
+// first, so that the left subtree is built, and fails, before the right one
+// is started.
+template <class Node, class MakeNode, class Classify>
+void parse_node(Node& node, const cseval_scan::source& src, std::size_t begin, std::size_t end,
+                unsigned long depth, const MakeNode& make_node, const Classify& classify,
+                std::vector<pending_node<Node>>& pending) {
   check_depth(depth);
   if (begin == end) throw_empty();
   cseval_scan::strip_enclosing_brackets(src, begin, end);
@@ -116,25 +124,22 @@ void parse_range(Node& node, const cseval_scan::source& src, std::size_t begin, 
   const std::string& text = src.text;
   switch (s.kind) {
     case step::leaf:
-      classify_range(node, text, begin, end, build.classify);
+      classify_range(node, text, begin, end, classify);
       return;
     case step::sign:
       node.kind = kKindFunction;
       node.id.assign(1, text[begin]);
       check_depth(depth + 1);
-      node.left = build.make_node();
+      node.left = make_node();
       node.left->kind = kKindNumber;
       node.left->id = "0";
-      node.right = build.make_node();
-      parse_range(*node.right, src, begin + 1, end, depth + 1, build);
+      pending.push_back({&node.right, begin + 1, end, depth + 1});
       return;
     case step::binary:
       node.kind = kKindFunction;
       node.id.assign(1, text[s.at]);
-      node.left = build.make_node();
-      parse_range(*node.left, src, begin, s.at, depth + 1, build);
-      node.right = build.make_node();
-      parse_range(*node.right, src, s.at + 1, end, depth + 1, build);
+      pending.push_back({&node.right, s.at + 1, end, depth + 1});
+      pending.push_back({&node.left, begin, s.at, depth + 1});
       return;
     case step::call: {
       node.kind = kKindFunction;
@@ -143,33 +148,42 @@ void parse_range(Node& node, const cseval_scan::source& src, std::size_t begin, 
       const std::size_t first = s.at + 1;
       const std::size_t last = end - 1;
       const std::size_t comma = src.first_comma(first);
-      node.left = build.make_node();
       if (comma >= last) {
-        parse_range(*node.left, src, first, last, depth + 1, build);
+        pending.push_back({&node.left, first, last, depth + 1});
         return;
       }
-      parse_range(*node.left, src, first, comma, depth + 1, build);
-      node.right = build.make_node();
-      parse_range(*node.right, src, comma + 1, last, depth + 1, build);
+      pending.push_back({&node.right, comma + 1, last, depth + 1});
+      pending.push_back({&node.left, first, comma, depth + 1});
       return;
     }
   }
 }
 
-// The body of the parsing constructors: `node` (in its initial state)
-// becomes the root of the tree of `text`, `depth` levels below the top. On
-// any failure the children already stored are released before the exception
-// leaves.
+// The body of the parsing constructors: `root` (in its initial state)
+// becomes the root of the tree of `text`, `depth` levels below the top.
+// make_node() allocates a node in its initial state; classify(node, text)
+// finishes a leaf. Nodes are built in the order of a recursive descent, each
+// stored in its parent as soon as it is allocated, but the pending ones wait
+// in a heap vector instead of machine-stack frames: a tree may be kMaxDepth
+// levels deep on a thread with a small stack. On any failure every node
+// already stored is released before the exception leaves.
 template <class Node, class MakeNode, class Classify>
-BOOST_NOINLINE void parse_text(Node& node, const std::string& text, unsigned long depth,
+BOOST_NOINLINE void parse_text(Node& root, const std::string& text, unsigned long depth,
                                MakeNode make_node, Classify classify) {
   check_depth(depth);
   try {
     const cseval_scan::source src(text, kOperations);
-    parse_range(node, src, 0, text.size(), depth,
-                builder<MakeNode, Classify>{make_node, classify});
+    std::vector<pending_node<Node>> pending;
+    pending.reserve(64);
+    parse_node(root, src, 0, text.size(), depth, make_node, classify, pending);
+    while (!pending.empty()) {
+      const pending_node<Node> next = pending.back();
+      pending.pop_back();
+      *next.slot = make_node();
+      parse_node(**next.slot, src, next.begin, next.end, next.depth, make_node, classify, pending);
+    }
   } catch (...) {
-    cseval_tree::release_children(node);
+    cseval_tree::release_children(root);
     throw;
   }
 }

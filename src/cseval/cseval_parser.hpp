@@ -51,9 +51,14 @@ template <class T>
 cseval<T>::cseval() : kind(kKindEmpty), id(), value(), left(nullptr), right(nullptr) {}
 
 template <class T>
-cseval<T>::cseval(const cseval& other)
-    : kind(other.kind), id(other.id), value(other.value), left(nullptr), right(nullptr) {
-  cseval_tree::copy_children(*this, other);
+cseval<T>::cseval(const cseval& other, cseval_tree::fields_only)
+    : kind(other.kind), id(other.id), value(other.value), left(nullptr), right(nullptr) {}
+
+template <class T>
+cseval<T>::cseval(const cseval& other) : cseval(other, cseval_tree::fields_only{}) {
+  cseval_tree::copy_children(*this, other, [](const cseval& from) {
+    return new cseval(from, cseval_tree::fields_only{});
+  });
 }
 
 template <class T>
