@@ -1,7 +1,8 @@
 #pragma once
 
 // Reading a text as a complex part (cpp_bin_float with a precision in decimal
-// digits), with the values of the library's reader, bit for bit.
+// digits), with the values of the library's reader, bit for bit, in time
+// that grows about linearly with the text.
 //
 // The library's reader builds the integer of all digits before the point one
 // digit at a time, so a long integer part costs time quadratic in its length
@@ -16,7 +17,9 @@
 // 10^(precision + 8) of such a boundary) is the whole text read, by the
 // reader itself while it is short enough to be cheap, else here, exactly, on
 // integers: the digits are joined by halving, which costs a few
-// multiplications of the full size rather than one per digit.
+// multiplications of the full size rather than one per digit. There, and
+// only there, the value can differ from the reader's: the correctly rounded
+// one where the reader's lands a unit off.
 
 #include <cstddef>
 #include <cstdint>
