@@ -8,7 +8,6 @@
 #include <boost/config.hpp>
 
 #include "cseval/cseval_complex.hpp"
-#include "cseval/cseval_exponent.hpp"
 #include "cseval/cseval_leaf.hpp"
 #include "cseval/cseval_parse.hpp"
 #include "cseval/cseval_scanner.hpp"
@@ -30,7 +29,7 @@ struct complex_numbers {
     value = read;
   }
   static void read(T& value, const std::string& text) {
-    read_parts(value, with_readable_exponent(text).c_str(), "0.0");
+    value = cseval_values::read_value<T>(text);
   }
   static void read_pi(T& value) { read_parts(value, kPiDigits, "0.0"); }
   static void read_imaginary_unit(T& value) { read_parts(value, "0.0", "1.0"); }

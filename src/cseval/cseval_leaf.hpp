@@ -10,11 +10,13 @@
 #include "core/shown_text.hpp"
 #include "cseval/cseval_lexical.hpp"
 #include "cseval/cseval_literal.hpp"
+#include "cseval/cseval_values.hpp"
 
 // Classification of a text without operator and call: pi, the bare imaginary
 // unit, a numeric literal or a variable name. Written once for both node
 // classes; `Numbers` reads values into the node's number type and says
-// whether the node class knows an imaginary unit. Kept out of
+// whether the node class knows an imaginary unit; a literal is read as a
+// value text is (cseval_values::read_value). Kept out of
 // line so that its locals never sit in the recursive parsing frames.
 namespace cseval_leaf {
 

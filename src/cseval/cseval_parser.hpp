@@ -22,7 +22,7 @@ struct real_numbers {
   static constexpr bool has_imaginary_unit = false;
 
   BOOST_NOINLINE static void read(T& value, const std::string& text) {
-    const T read(text.c_str());
+    const T read = cseval_values::read_value<T>(text);
     value = read;
   }
   BOOST_NOINLINE static void read_pi(T& value) {

@@ -1,9 +1,10 @@
 #pragma once
 
-// Reading the caller's variable values (decimal texts or doubles) into
-// numbers of a tree's own type, for both number kinds. Every entry is read,
-// in key order, before a tree is walked; the library's reader decides what
-// is readable and its error passes through unchanged.
+// Reading texts and doubles into numbers of a tree's own type, for both
+// number kinds: the caller's variable values, the literals of an expression
+// and mp_real_24 all read a text through read_value. Every entry of a value
+// map is read, in key order, before a tree is walked; the library's reader
+// decides what is readable and its error passes through unchanged.
 
 #include <map>
 #include <stdexcept>
@@ -13,7 +14,8 @@
 #include <boost/format.hpp>
 #include <boost/multiprecision/number.hpp>
 
-#include "cseval/cseval_exponent.hpp"
+#include "cseval/cseval_binary_reading.hpp"
+#include "cseval/cseval_decimal_reading.hpp"
 
 namespace cseval_values {
 
@@ -46,9 +48,9 @@ T read_value(const std::string& text) {
   if (text.find('\0') != std::string::npos) throw_embedded_nul(text);
   if constexpr (is_complex_v<T>) {
     using Part = typename boost::multiprecision::component_type<T>::type;
-    return T(Part(with_readable_exponent(text).c_str()), Part("0.0"));
+    return T(cseval_binary_reading::read_binary<Part>(text), Part("0.0"));
   } else {
-    return T(text.c_str());
+    return cseval_decimal_reading::read_decimal<T>(text);
   }
 }
 
