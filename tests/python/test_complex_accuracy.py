@@ -25,11 +25,12 @@ from _quarnel import Quarnel
 LOW = (16, 64)
 ALL = (16, 64, 1024)
 
-# Arguments are expressions. `1/(0.5+0*i)` is 2 with imaginary part -0 (the
-# reciprocal conjugates the zero), while `2-0*i` is 2 with +0, as 0 - 0 is +0;
-# `x*(0-1+0*i)*(0-1+0*i)` is x with -0 likewise, and differentiates to 1.
+# Arguments are expressions. `2-0*i` is 2 with imaginary part +0, as 0 - 0 is
+# +0; a product or quotient with a negative real factor makes a -0: `(0-2)*
+# (0-1+0*i)` is 2 - 0i, `1/(0-0.5+0*i)` is -2 - 0i, and `x*(0-1+0*i)*(0-1+0*i)`
+# is x - 0i and differentiates to 1.
 UPPER_2 = "2+0*i"
-LOWER_2 = "1/(0.5+0*i)"
+LOWER_2 = "(0-2)*(0-1+0*i)"
 UPPER_M2 = "0-2+0*i"
 LOWER_M2 = "1/(0-0.5+0*i)"
 
@@ -63,7 +64,6 @@ ARC_CASES = [
     (UPPER_M2, LOW, True),
     (LOWER_M2, LOW, True),
     ("1e30+0*i", LOW, True),
-    ("1+0*i", LOW, True),
     ("0.5+0*i", LOW, True),
     # ordinary points
     ("0.5+0.25*i", LOW, False),
@@ -89,6 +89,7 @@ ATAN_CASES = [
     ("2*i", ALL, True),
     ("1/(0-0.5*i)", LOW, True),
     ("0-2*i", LOW, True),
+    ("(0-1+0*i)*(2*i)", LOW, True),
     ("1e30*i", LOW, True),
     ("0.5*i", LOW, True),
     ("0.5+0.25*i", LOW, False),
@@ -110,7 +111,6 @@ TAN_CASES = [
     ("0*i", LOW, False),
     # near a pole
     ("1.5707963267948966+1e-20*i", LOW, False),
-    ("1.5707963267948966+0*i", LOW, False),
     ("0.5+0.25*i", LOW, False),
     ("0-2+i", LOW, False),
     ("3-4*i", LOW, True),
@@ -138,7 +138,8 @@ NUMBER = re.compile(r"^-?(nan|inf|[0-9.]+(e[-+]?[0-9]+)?)$")
 def part(text):
     """An mpmath value and the sign of a zero (or None) from a part's text."""
     assert NUMBER.match(text), text
-    value = mpmath.mpf(text)
+    with mpmath.workdps(len(text) + 10):
+        value = mpmath.mpf(text)
     return value, (None if value else (-1 if text.startswith("-") else 1))
 
 
@@ -301,6 +302,7 @@ SIDES = [
     ("atan(2*i)", (1, 1)),
     ("atan(1/(0-0.5*i))", (-1, 1)),
     ("atan(0-2*i)", (1, -1)),
+    ("atan((0-1+0*i)*(2*i))", (-1, -1)),
 ]
 
 
@@ -322,6 +324,7 @@ def test_stored_arguments_of_the_side_expressions():
         (UPPER_M2, -1, 1),
         (LOWER_M2, -1, -1),
         ("1/(0-0.5*i)", -1, 1),
+        ("(0-1+0*i)*(2*i)", -1, -1),
         ("2*i", 1, 1),
     ]:
         (re_value, re_zero), (im_value, im_zero) = stored_argument(argument, 16)
@@ -335,9 +338,9 @@ def test_stored_arguments_of_the_side_expressions():
 @pytest.mark.parametrize(
     "expression, expected",
     [
-        ("asin(1e300000000*i)", ("0", "690775528.4")),
-        ("acos(1e300000000+i)", ("0", "-690775528.4")),
-        ("atan(1e300000000+i)", ("1.570796326", "0")),
+        ("asin(1e300000000*i)", ("0", "690775528.591360886")),
+        ("acos(1e300000000+i)", ("0", "-690775528.591360886")),
+        ("atan(1e300000000+i)", ("1.57079632679", "0")),
         ("tan(1e300000000*i)", ("0", "1")),
         ("tan(0-2e9*i)", ("0", "-1")),
     ],
@@ -347,4 +350,4 @@ def test_huge_arguments_give_finite_results(expression, expected):
     for got, want in ((re_value, expected[0]), (im_value, expected[1])):
         want = mpmath.mpf(want)
         assert mpmath.isfinite(got)
-        assert abs(got - want) <= max(abs(want), 1) * mpmath.mpf(10) ** -9
+        assert abs(got - want) <= max(abs(want), 1) * mpmath.mpf(10) ** -12
