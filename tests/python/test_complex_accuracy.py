@@ -340,13 +340,13 @@ def test_stored_arguments_of_the_side_expressions():
     [
         ("asin(1e300000000*i)", ("0", "690775528.591360886")),
         ("acos(1e300000000+i)", ("0", "-690775528.591360886")),
-        ("atan(1e300000000+i)", ("1.57079632679", "0")),
+        ("atan(1e300000000+i)", ("1.5707963267948966", "0")),
         ("tan(1e300000000*i)", ("0", "1")),
         ("tan(0-2e9*i)", ("0", "-1")),
     ],
 )
 def test_huge_arguments_give_finite_results(expression, expected):
-    (re_value, _), (im_value, _) = value_parts(Quarnel(expression, 16).get({}, 10))
+    (re_value, _), (im_value, _) = value_parts(Quarnel(expression, 16).get({}, 16))
     for got, want in ((re_value, expected[0]), (im_value, expected[1])):
         want = mpmath.mpf(want)
         assert mpmath.isfinite(got)
