@@ -4,9 +4,11 @@ ordinary arguments.
 For each function and precision (24, 256 and 1024 digits by default) the
 script times `get` of a sum of the function at eight moderate arguments, and
 `get_derivative` of the same sum, best of several runs, and prints the time
-per call. With `--baseline DIR` it runs itself a second time on the module
-found in DIR (another build of `_quarnel`) and prints the ratio of the two,
-this build's time over the baseline's.
+per call. Times are the process's CPU time, which a machine busy with other
+work disturbs less than the wall clock. With `--baseline DIR` it measures
+this build and the module found in DIR (another build of `_quarnel`) in
+alternating rounds, each in a fresh interpreter, keeps the best time of each,
+and prints the ratio of the two, this build's time over the baseline's.
 
     python benchmarks/complex_inverse_cost.py [--precisions 24 256 1024]
         [--repeat R] [--baseline DIR]
@@ -32,9 +34,9 @@ def best_time(action, repeat, budget=2.0):
     best = float("inf")
     spent = 0.0
     for _ in range(repeat):
-        start = time.perf_counter()
+        start = time.process_time()
         action()
-        elapsed = time.perf_counter() - start
+        elapsed = time.process_time() - start
         best = min(best, elapsed)
         spent += elapsed
         if spent > budget:
@@ -59,23 +61,35 @@ def measure(precisions, repeat):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--precisions", type=int, nargs="+", default=[24, 256, 1024])
-    parser.add_argument("--repeat", type=int, default=20)
+    parser.add_argument("--repeat", type=int, default=10)
     parser.add_argument("--baseline", help="directory holding another build of _quarnel")
+    parser.add_argument("--rounds", type=int, default=3, help="alternating rounds with --baseline")
     parser.add_argument("--json", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
 
-    results = measure(args.precisions, args.repeat)
     if args.json:
-        json.dump(results, sys.stdout)
+        json.dump(measure(args.precisions, args.repeat), sys.stdout)
         return
-
-    baseline = None
-    if args.baseline:
-        command = [sys.executable, __file__, "--json", "--repeat", str(args.repeat), "--precisions"]
+    if not args.baseline:
+        results, baseline = measure(args.precisions, args.repeat), None
+    else:
+        command = [sys.executable, os.path.abspath(__file__), "--json", "--repeat", str(args.repeat), "--precisions"]
         command += [str(p) for p in args.precisions]
-        env = dict(os.environ, PYTHONPATH=os.path.abspath(args.baseline))
-        output = subprocess.run(command, env=env, capture_output=True, text=True, check=True).stdout
-        baseline = json.loads(output)
+
+        def run(path):
+            env = dict(os.environ)
+            if path:
+                env["PYTHONPATH"] = os.path.abspath(path)
+            output = subprocess.run(command, env=env, capture_output=True, text=True, check=True).stdout
+            return json.loads(output)
+
+        def best(a, b):
+            return {k: [min(x, y) for x, y in zip(a[k], b[k])] for k in a} if a else b
+
+        results = baseline = None
+        for _ in range(args.rounds):
+            results = best(results, run(None))
+            baseline = best(baseline, run(args.baseline))
 
     header = f"{'function':10} {'value us':>10} {'deriv. us':>10}"
     if baseline:

@@ -99,8 +99,8 @@ arc_parts<P> arc_special(const P& X, const P& Y) {
 template <class P>
 arc_parts<P> arc_finite(const P& X, const P& Y) {
   // Where each approximation switches over, as in the paper.
-  const P a_crossover = P(3) / 2;
-  const P b_crossover = P(6417) / 10000;
+  const double a_crossover = 1.5;
+  const double b_crossover = 0.6417;
   const int bits = part_bits<P>();
 
   // Not 1 - X: Boost computes an integer minus a number as -(X - 1), a -0.
@@ -114,27 +114,35 @@ arc_parts<P> arc_finite(const P& X, const P& Y) {
   const P xm1 = X - 1;
   const P r = part_hypot(xp1, Y);
   const P s = part_hypot(xm1, Y);
-  const P A = (r + s) / 2;
-  const P B = X / A;
+  const P A = ldexp(P(r + s), -1);
   const P y2 = Y * Y;
+  const bool near_axis = X > A * b_crossover;
+  // y^2 / (r + x + 1), shared by the two parts near the real axis
+  const P q = (A <= a_crossover || (near_axis && X <= 1)) ? P(y2 / (r + xp1)) : P(0);
+
+  const P huge = power_of_two<P>(bits);
 
   arc_parts<P> out;
-  if (B <= b_crossover) {
-    out.sine_side = B;
-    out.cosine_side = sqrt((P(1) - B) * (1 + B));
+  out.sine_side = X;
+  if (!near_axis) {
+    if (A < huge) {
+      out.cosine_side = sqrt((A - X) * (A + X));
+    } else {
+      // scaled down by A, whose square could overflow
+      out.sine_side = X / A;
+      out.cosine_side = sqrt((P(1) - out.sine_side) * (1 + out.sine_side));
+    }
   } else if (X <= 1) {
-    out.sine_side = X;
-    out.cosine_side = sqrt((A + X) / 2 * (y2 / (r + xp1) + (s + one_minus_x)));
+    out.cosine_side = sqrt(ldexp(P(A + X), -1) * (q + (s + one_minus_x)));
   } else {
     const P apx = A + X;
-    out.sine_side = X;
-    out.cosine_side = Y * sqrt((apx / (r + xp1) + apx / (s + xm1)) / 2);
+    out.cosine_side = Y * sqrt(ldexp(P(apx / (r + xp1) + apx / (s + xm1)), -1));
   }
 
   if (A <= a_crossover) {
-    const P am1 = X < 1 ? (y2 / (r + xp1) + y2 / (s + one_minus_x)) / 2 : (y2 / (r + xp1) + (s + xm1)) / 2;
+    const P am1 = ldexp(X < 1 ? P(q + y2 / (s + one_minus_x)) : P(q + (s + xm1)), -1);
     out.im = part_log1p(am1 + sqrt(am1 * (A + 1)));
-  } else if (A < power_of_two<P>(bits)) {
+  } else if (A < huge) {
     out.im = part_log(A + sqrt((A - 1) * (A + 1)));
   } else {
     // sqrt(A^2 - 1) is A to the last bit, and A^2 could overflow.
@@ -209,8 +217,8 @@ pair_parts<P> atanh_parts(const P& x, const P& y) {
     im = half_pi<P>();
   } else {
     const P one_minus_x = P(1) - X;
-    re = part_log1p(4 * X / (one_minus_x * one_minus_x + Y * Y)) / 4;
-    im = part_atan2(2 * Y, one_minus_x * (1 + X) - Y * Y) / 2;
+    re = ldexp(part_log1p(ldexp(X, 2) / (one_minus_x * one_minus_x + Y * Y)), -2);
+    im = ldexp(part_atan2(ldexp(Y, 1), one_minus_x * (1 + X) - Y * Y), -1);
   }
   return {copysign(re, x), copysign(im, y)};
 }
