@@ -8,10 +8,9 @@
 
 // Complex tan, asin, acos and atan built from real functions of the part
 // type, so that every part keeps its digits for large and small |z|, and the
-// branch cuts follow the signed-zero conventions that log and sqrt follow:
-// a zero imaginary (for atan: real) part picks the side of the cut its sign
-// points to, the functions are conjugate-symmetric, and asin, atan and tan
-// are odd. The arcsine and arccosine follow Hull, Fairgrieve and Tang
+// branch cuts follow the signed-zero conventions that log follows: a zero
+// imaginary (for atan: real) part picks the side of the cut its sign points
+// to, the functions are conjugate-symmetric, and asin, atan and tan are odd. The arcsine and arccosine follow Hull, Fairgrieve and Tang
 // ("Implementing the complex arcsine and arccosine functions using exception
 // handling"), the arctangent and the tangent Kahan ("Branch cuts for complex
 // elementary functions"); non-finite parts get the values of the C99
