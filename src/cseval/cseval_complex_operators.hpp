@@ -2,6 +2,7 @@
 
 #include "cseval/cseval_common_operators.hpp"
 #include "cseval/cseval_complex.hpp"
+#include "cseval/cseval_complex_inverse.hpp"
 
 namespace cseval_complex_detail {
 
@@ -58,7 +59,8 @@ T cseval_complex<T>::_mul(T a, T b) {
   return a * b;
 }
 
-// The library's principal values and branch cuts throughout.
+// The library's principal values and branch cuts, except for tan and the
+// inverse functions below.
 template <class T>
 T cseval_complex<T>::_pow(T a, T b) {
   return pow(a, b);
@@ -69,9 +71,12 @@ T cseval_complex<T>::_sin(T a) {
   return sin(a);
 }
 
+// The library's asin, log(iz + sqrt(1 - z^2)), loses about 2*log10|z| digits
+// for large |z| and -log10|z| for small, and ignores the sign of a zero
+// imaginary part on the cuts.
 template <class T>
 T cseval_complex<T>::_asin(T a) {
-  return asin(a);
+  return cseval_complex_inverse::arcsine(a);
 }
 
 template <class T>
@@ -79,19 +84,24 @@ T cseval_complex<T>::_cos(T a) {
   return cos(a);
 }
 
+// The library's acos is pi/2 minus its asin, with the same losses.
 template <class T>
 T cseval_complex<T>::_acos(T a) {
-  return acos(a);
+  return cseval_complex_inverse::arccosine(a);
 }
 
+// The library's tan divides sin(z) by cos(z), which overflow to inf/inf = NaN
+// once |Im z| passes about 1.5e9 although the result tends to +-i.
 template <class T>
 T cseval_complex<T>::_tan(T a) {
-  return tan(a);
+  return cseval_complex_inverse::tangent(a);
 }
 
+// The library's atan, a difference of two logarithms, cancels for small |z|
+// and loses the imaginary part below about 10^(-P/2).
 template <class T>
 T cseval_complex<T>::_atan(T a) {
-  return atan(a);
+  return cseval_complex_inverse::arctangent(a);
 }
 
 template <class T>

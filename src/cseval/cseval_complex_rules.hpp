@@ -55,19 +55,52 @@ T cseval_complex<T>::_cos_d(T a, T) {
   return cseval_common::negated_sine<cseval_complex>(a);
 }
 
+namespace cseval_complex_detail {
+
+// 1/sqrt(1 - a*a), on the cut (a real, |a| > 1) on the side that the sign of
+// a's zero imaginary part picks, as _asin and _acos do. The imaginary part of
+// 1 - a*a is therefore the negated one of a*a (0 - (+0) would be +0), and
+// the root of a negative real value with a -0 imaginary part is taken on the
+// lower side, where the library's sqrt always gives the upper one.
+template <class Node, class T>
+T inverse_sqrt_one_minus_square(const T& a, const char* message) {
+  using Part = typename boost::multiprecision::component_type<T>::type;
+  const T square = a * a;
+  if (square == Node::ONE) {
+    throw std::invalid_argument(message);
+  }
+  const Part im = -square.imag();
+  T root = sqrt(T(Part(Part(1) - square.real()), im));
+  if (im == 0 && signbit(im)) {
+    root = T(root.real(), Part(-root.imag()));
+  }
+  return Node::ONE / root;
+}
+
+}  // namespace cseval_complex_detail
+
+// 1/(c*c) overflows c*c to inf - inf = NaN once |Im a| passes about 7e8,
+// where the true value underflows to zero; the square of 1/c does not.
 template <class T>
 T cseval_complex<T>::_tan_d(T a, T) {
-  return cseval_common::inverse_cosine_square<cseval_complex>(a);
+  const T c = cos(a);
+  if (c == ZERO) {
+    throw std::invalid_argument("Division by zero during the computation of the tangent derivative");
+  }
+  const T r = ONE / c;
+  return r * r;
 }
 
 template <class T>
 T cseval_complex<T>::_asin_d(T a, T) {
-  return cseval_common::arcsine_derivative<cseval_complex>(a);
+  return cseval_complex_detail::inverse_sqrt_one_minus_square<cseval_complex>(
+      a, "Division by zero during the computation of the arcsin derivative");
 }
 
 template <class T>
 T cseval_complex<T>::_acos_d(T a, T) {
-  return cseval_common::arccosine_derivative<cseval_complex>(a);
+  return ZERO - cseval_complex_detail::inverse_sqrt_one_minus_square<cseval_complex>(
+                    a, "Division by zero during the computation of the arccos derivative");
 }
 
 template <class T>

@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <boost/math/constants/constants.hpp>
+
 #include "cseval/cseval_complex.hpp"
 #include "test_operators_support.hpp"
 
@@ -130,8 +132,8 @@ TYPED_TEST(ComplexOperatorLogic, DivisorsWithANonZeroOrNaNPartAreDivided) {
   EXPECT_TRUE(isnan(by_nan_imag.real()) || isnan(by_nan_imag.imag()));
 }
 
-// Reference digits from mpmath: principal values, and on the branch cuts of
-// sqrt, log, asin and acos (with a +0 imaginary part) the side mpmath takes.
+// Reference digits from mpmath: principal values, and on the branch cuts
+// (with a +0 imaginary part) the upper side, the limit from Im z > 0.
 struct FunctionCase {
   const char* name;
   Parts argument;
@@ -169,9 +171,9 @@ const std::vector<FunctionCase> kFunctionCases = {
     // Branch cuts.
     {"sqrt", {"-4", "0"}, {"0", "2"}},
     {"log", {"-4", "0"}, {"1.386294361119890618834464242916353136151000268720510508241360018986787243939389431211726653992837375", "3.141592653589793238462643383279502884197169399375105820974944592307816406286208998628034825342117068"}},
-    {"asin", {"2", "0"}, {"1.570796326794896619231321691639751442098584699687552910487472296153908203143104499314017412671058534", "-1.316957896924816708625046347307968444026981971467516479768472256920460185416443976074219013450101784"}},
+    {"asin", {"2", "0"}, {"1.570796326794896619231321691639751442098584699687552910487472296153908203143104499314017412671058534", "1.316957896924816708625046347307968444026981971467516479768472256920460185416443976074219013450101784"}},
     {"asin", {"-2", "0"}, {"-1.570796326794896619231321691639751442098584699687552910487472296153908203143104499314017412671058534", "1.316957896924816708625046347307968444026981971467516479768472256920460185416443976074219013450101784"}},
-    {"acos", {"2", "0"}, {"0", "1.316957896924816708625046347307968444026981971467516479768472256920460185416443976074219013450101784"}},
+    {"acos", {"2", "0"}, {"0", "-1.316957896924816708625046347307968444026981971467516479768472256920460185416443976074219013450101784"}},
     {"acos", {"-2", "0"}, {"3.141592653589793238462643383279502884197169399375105820974944592307816406286208998628034825342117068", "-1.316957896924816708625046347307968444026981971467516479768472256920460185416443976074219013450101784"}},
     {"atan", {"0", "2"}, {"1.570796326794896619231321691639751442098584699687552910487472296153908203143104499314017412671058534", "0.5493061443340548456976226184612628523237452789113747258673471668187471466093044834368078774068660444"}},
     // Powers take the principal value.
@@ -224,6 +226,139 @@ TYPED_TEST(ComplexFunctions, AbsOfAnInfinitePartRaisesOverflow) {
     SCOPED_TRACE(std::string(p.re) + "+" + p.im + "i");
     EXPECT_THROW(C::_abs(cplx<N>(p.re, p.im)), std::overflow_error);
   }
+}
+
+// The signed zeros and infinities of the inverse functions and tan: a zero
+// part picks its side of a cut, and infinite or NaN parts give the values
+// that the C99 standard's annex G gives, which make these functions
+// conjugate-symmetric and asin, atan and tan odd. "pi/2" and the like stand
+// for the part type's multiple of pi; other finite non-zero values are
+// compared to the last digits, zeros, infinities and NaN exactly.
+struct SpecialCase {
+  const char* name;
+  Parts argument;
+  Parts expected;
+};
+
+const char* const kAcosh2 = "1.316957896924816708625046347307968444026981971467516479768472256920460185416443976074219013450101784";
+const char* const kMinusAcosh2 = "-1.316957896924816708625046347307968444026981971467516479768472256920460185416443976074219013450101784";
+const char* const kAtanhHalf = "0.5493061443340548456976226184612628523237452789113747258673471668187471466093044834368078774068660444";
+const char* const kMinusAtanhHalf = "-0.5493061443340548456976226184612628523237452789113747258673471668187471466093044834368078774068660444";
+
+const std::vector<SpecialCase> kSpecialCases = {
+    {"asin", {"0", "0"}, {"0", "0"}},
+    {"asin", {"-0", "-0"}, {"-0", "-0"}},
+    {"asin", {"1", "0"}, {"pi/2", "0"}},
+    {"asin", {"2", "-0"}, {"pi/2", kMinusAcosh2}},
+    {"asin", {"-2", "-0"}, {"-pi/2", kMinusAcosh2}},
+    {"asin", {"0.5", "-0"}, {"0.5235987755982988730771072305465838140328615665625176368291574320513027343810348331046724708903528446", "-0"}},
+    {"asin", {"inf", "0"}, {"pi/2", "inf"}},
+    {"asin", {"inf", "-1"}, {"pi/2", "-inf"}},
+    {"asin", {"-inf", "1"}, {"-pi/2", "inf"}},
+    {"asin", {"1", "inf"}, {"0", "inf"}},
+    {"asin", {"-1", "-inf"}, {"-0", "-inf"}},
+    {"asin", {"inf", "inf"}, {"pi/4", "inf"}},
+    {"asin", {"-inf", "-inf"}, {"-pi/4", "-inf"}},
+    {"asin", {"nan", "inf"}, {"nan", "inf"}},
+    {"asin", {"0", "nan"}, {"0", "nan"}},
+    {"asin", {"nan", "0"}, {"nan", "nan"}},
+    {"asin", {"1", "nan"}, {"nan", "nan"}},
+    {"acos", {"0", "0"}, {"pi/2", "-0"}},
+    {"acos", {"-0", "-0"}, {"pi/2", "0"}},
+    {"acos", {"1", "0"}, {"0", "-0"}},
+    {"acos", {"-1", "-0"}, {"pi", "0"}},
+    {"acos", {"2", "-0"}, {"0", kAcosh2}},
+    {"acos", {"-2", "-0"}, {"pi", kAcosh2}},
+    {"acos", {"0", "nan"}, {"pi/2", "nan"}},
+    {"acos", {"1", "inf"}, {"pi/2", "-inf"}},
+    {"acos", {"-inf", "1"}, {"pi", "-inf"}},
+    {"acos", {"inf", "1"}, {"0", "-inf"}},
+    {"acos", {"-inf", "inf"}, {"3pi/4", "-inf"}},
+    {"acos", {"inf", "-inf"}, {"pi/4", "inf"}},
+    {"acos", {"nan", "inf"}, {"nan", "-inf"}},
+    {"acos", {"nan", "1"}, {"nan", "nan"}},
+    {"atan", {"0", "0"}, {"0", "0"}},
+    {"atan", {"-0", "-0"}, {"-0", "-0"}},
+    {"atan", {"-0", "2"}, {"-pi/2", kAtanhHalf}},
+    {"atan", {"0", "-2"}, {"pi/2", kMinusAtanhHalf}},
+    {"atan", {"-0", "-2"}, {"-pi/2", kMinusAtanhHalf}},
+    {"atan", {"0", "0.5"}, {"0", kAtanhHalf}},
+    {"atan", {"0", "1"}, {"0", "inf"}},
+    {"atan", {"-0", "-1"}, {"-0", "-inf"}},
+    {"atan", {"inf", "1"}, {"pi/2", "0"}},
+    {"atan", {"-inf", "-1"}, {"-pi/2", "-0"}},
+    {"atan", {"1", "inf"}, {"pi/2", "0"}},
+    {"atan", {"inf", "-inf"}, {"pi/2", "-0"}},
+    {"atan", {"nan", "inf"}, {"nan", "0"}},
+    {"atan", {"nan", "0"}, {"nan", "0"}},
+    {"atan", {"1", "nan"}, {"nan", "nan"}},
+    {"tan", {"0", "0"}, {"0", "0"}},
+    {"tan", {"-0", "-0"}, {"-0", "-0"}},
+    {"tan", {"1", "inf"}, {"0", "1"}},
+    {"tan", {"-1", "-inf"}, {"-0", "-1"}},
+    {"tan", {"nan", "inf"}, {"0", "1"}},
+    {"tan", {"0", "1e100000"}, {"0", "1"}},
+    {"tan", {"-0", "-1e100000"}, {"-0", "-1"}},
+    {"tan", {"inf", "1"}, {"nan", "nan"}},
+    {"tan", {"nan", "0"}, {"nan", "nan"}},
+    {"tan", {"0", "nan"}, {"0", "nan"}},
+    {"tan", {"1", "nan"}, {"nan", "nan"}},
+};
+
+template <unsigned N>
+::testing::AssertionResult special_part(const part_t<mp_complex<N>>& got, const std::string& want) {
+  using P = part_t<mp_complex<N>>;
+  const bool negative = want[0] == '-';
+  const std::string magnitude = negative ? want.substr(1) : want;
+  const P pi = boost::math::constants::pi<P>();
+  P value;
+  if (magnitude == "pi") {
+    value = pi;
+  } else if (magnitude == "pi/2") {
+    value = pi / 2;
+  } else if (magnitude == "pi/4") {
+    value = pi / 4;
+  } else if (magnitude == "3pi/4") {
+    value = pi * 3 / 4;
+  } else if (magnitude == "0" || magnitude == "inf" || magnitude == "nan") {
+    return identical_part(got, from_text<P>(want)) ? ::testing::AssertionSuccess()
+                                                   : ::testing::AssertionFailure() << "part " << got.str(kShownDigits)
+                                                                                   << (sign_flag(got) ? "[-]" : "") << ", want " << want;
+  } else {
+    value = P(magnitude);
+  }
+  if (negative) {
+    value = -value;
+  }
+  if (abs(got - value) <= tolerance(value, N)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "part " << got.str(kShownDigits) << ", want " << want;
+}
+
+TYPED_TEST(ComplexFunctions, SignedZerosAndInfinitiesFollowTheConventions) {
+  constexpr unsigned N = TypeParam::value;
+  using C = cseval_complex<mp_complex<N>>;
+  for (const SpecialCase& c : kSpecialCases) {
+    SCOPED_TRACE(std::string(c.name) + "(" + c.argument.re + "+" + c.argument.im + "i)");
+    const mp_complex<N> got = function_named<C>(c.name)(cplx<N>(c.argument.re, c.argument.im));
+    EXPECT_TRUE(special_part<N>(got.real(), c.expected.re));
+    EXPECT_TRUE(special_part<N>(got.imag(), c.expected.im));
+  }
+}
+
+// Where the cosine of the real part rounds to zero, the real tangent is
+// infinite; the complex one is still i*coth(y) off the real axis.
+TYPED_TEST(ComplexFunctions, TangentWhereTheRealCosineRoundsToZero) {
+  constexpr unsigned N = TypeParam::value;
+  using C = cseval_complex<mp_complex<N>>;
+  using P = part_t<mp_complex<N>>;
+  const P half_pi = boost::math::constants::half_pi<P>();
+  const mp_complex<N> got = C::_tan(mp_complex<N>(half_pi, P(1)));
+  EXPECT_TRUE(abs(got.real()) <= tolerance(P(1), N));
+  EXPECT_TRUE(special_part<N>(got.imag(), "1.313035285499331303636161246930847832912013941240452655543152967567084270461874382674679241480856303"));
+  const mp_complex<N> on_axis = C::_tan(mp_complex<N>(half_pi, P(0)));
+  EXPECT_TRUE(!isnan(on_axis.real()) && !isnan(on_axis.imag()));
 }
 
 }  // namespace
