@@ -144,6 +144,9 @@ def main():
     for kind in args.kinds.split(","):
         table = tables[kind]
         for precision in precisions:
+            # The first call at a precision pays for one-time constants.
+            warm = table["exp"]
+            _quarnel.Quarnel(warm[0], precision).get(warm[1], precision)
             exp_seconds, _, _ = measure(kind, "exp", table["exp"], precision, args.repeat, args.budget)
             for name, spec in table.items():
                 if wanted and name not in wanted and name.split()[0] not in wanted:
