@@ -263,12 +263,12 @@ TYPED_TEST(FastFunctions, Atan2OfFiniteArgumentsIsTheAngle) {
       const T y = value<T>(y_text);
       const T x = value<T>(x_text);
       const T first = fast_atan(T(y / x));
-      const T pi = pi<T>();
+      const T half_turn = pi<T>();
       const std::string what = std::string(y_text) + ", " + x_text;
       EXPECT_TRUE(close(fast_atan2(y, x), first, what));
       EXPECT_TRUE(close(fast_atan2(T(-y), x), T(-first), "-y " + what));
-      EXPECT_TRUE(close(fast_atan2(y, T(-x)), T(pi - first), "-x " + what));
-      EXPECT_TRUE(close(fast_atan2(T(-y), T(-x)), T(first - pi), "-y -x " + what));
+      EXPECT_TRUE(close(fast_atan2(y, T(-x)), T(half_turn - first), "-x " + what));
+      EXPECT_TRUE(close(fast_atan2(T(-y), T(-x)), T(first - half_turn), "-y -x " + what));
     }
   }
 }
@@ -333,7 +333,7 @@ C complex_value(const std::string& re, const std::string& im) {
 TYPED_TEST(FastComplexFunctions, LogIsLogOfModulusAndArgument) {
   using C = TypeParam;
   using P = part_t<C>;
-  const P pi = pi<P>();
+  const P half_turn = pi<P>();
   struct Case {
     const char* re;
     const char* im;
@@ -351,8 +351,8 @@ TYPED_TEST(FastComplexFunctions, LogIsLogOfModulusAndArgument) {
   // The sign of a zero imaginary part picks the side of the cut.
   const C above = fast_complex_log(complex_value<C>("-2", "0"));
   const C below = fast_complex_log(complex_value<C>("-2", "-0"));
-  EXPECT_TRUE(close(P(above.imag()), pi, "arg above the cut"));
-  EXPECT_TRUE(close(P(below.imag()), P(-pi), "arg below the cut"));
+  EXPECT_TRUE(close(P(above.imag()), half_turn, "arg above the cut"));
+  EXPECT_TRUE(close(P(below.imag()), P(-half_turn), "arg below the cut"));
   EXPECT_TRUE(close(P(above.real()), P(fast_log(P(2))), "log 2"));
   // On the positive real axis the imaginary part is an exact +0.
   const C real_axis = fast_complex_log(complex_value<C>("3", "-0"));
