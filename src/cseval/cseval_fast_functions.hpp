@@ -164,6 +164,18 @@ W odd_series(const W& u, int sign) {
   return u * sum;
 }
 
+// The sign flag, zeros and NaN included: the decimal backend keeps it but
+// does not report it through signbit.
+template <unsigned N, class E, class A, mp::expression_template_option ET>
+bool negative(const mp::number<mp::cpp_dec_float<N, E, A>, ET>& x) {
+  return x.backend().isneg();
+}
+
+template <class T>
+bool negative(const T& x) {
+  return boost::multiprecision::signbit(x) != 0;
+}
+
 // Each halving or root costs a root and a division; each bit of the reduced
 // argument halves the number of series terms. This many leading zero bits
 // balance the two over the ladder.
@@ -292,6 +304,27 @@ T fast_log1p(const T& x) {
   return T(detail::log_positive(W(1 + w)));
 }
 
+// asinh x = log(|x| + sqrt(1 + x²)) with the sign of x, written as a log1p
+// for small |x| (no cancellation) and as log 2|x| where x² would only
+// overflow.
+template <class T>
+T fast_asinh(const T& x) {
+  using W = working_t<T>;
+  if (!(boost::multiprecision::isfinite)(x) || x == 0) {
+    return x;  // NaN, the infinities and the signed zeros are their own results
+  }
+  const W a = abs(W(x));
+  W r;
+  if (a <= 0.5) {
+    r = detail::log1p_reduced(W(a + a * a / (1 + detail::root(W(1 + a * a)))));
+  } else if (a < ldexp(W(1), static_cast<int>(detail::target_bits<W>() / 2))) {
+    r = detail::log_positive(W(a + detail::root(W(1 + a * a))));
+  } else {
+    r = detail::log_positive(a) + detail::ln2<W>();
+  }
+  return T(x < 0 ? W(-r) : r);
+}
+
 template <class T>
 T fast_atan(const T& x) {
   if (use_library<T>() || !(boost::multiprecision::isfinite)(x) || x == 0) {
@@ -314,8 +347,8 @@ T fast_atan2(const T& y, const T& x) {
   if ((bm::isnan)(x)) {
     return x;
   }
-  const bool y_negative = bm::signbit(y) != 0;
-  const bool x_negative = bm::signbit(x) != 0;
+  const bool y_negative = detail::negative(y);
+  const bool x_negative = detail::negative(x);
   W angle;
   if (y == 0) {
     if (!x_negative) {

@@ -117,6 +117,26 @@ TYPED_TEST(FastFunctions, Log1pMatchesLogWhereOnePlusXIsExact) {
   }
 }
 
+TYPED_TEST(FastFunctions, AsinhInvertsSinh) {
+  using T = TypeParam;
+  for (const std::string& text : {"1e-300", "3e-30", "0.001", "0.5", "0.7", "2", "1e10", "7e45", "1e300"}) {
+    for (const std::string& sign : {"", "-"}) {
+      const T x = value<T>(sign + text);
+      const T y = fast_asinh(x);
+      if (abs(x) < 1e30) {
+        EXPECT_TRUE(close(T(sinh(y)), x, "sinh(asinh " + sign + text + ")"));
+      } else {
+        // asinh x = log 2|x| + 1/(4x²) - ..., the rest far below the digits.
+        EXPECT_TRUE(close(T(abs(y)), T(fast_log(T(2 * abs(x)))), "asinh " + sign + text));
+      }
+      EXPECT_EQ(y < 0, x < 0) << sign << text;
+    }
+  }
+  EXPECT_TRUE(same(fast_asinh(value<T>("-0")), value<T>("-0")));
+  EXPECT_TRUE(same(fast_asinh(value<T>("-inf")), value<T>("-inf")));
+  EXPECT_TRUE(isnan(fast_asinh(value<T>("nan"))));
+}
+
 TYPED_TEST(FastFunctions, AtanInvertsTan) {
   using T = TypeParam;
   for (const std::string& text : kPositive) {
