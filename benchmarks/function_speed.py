@@ -112,8 +112,8 @@ def correct_digits(text, truth, precision):
     return max(worst, 0)
 
 
-def measure(kind, name, spec, precision, repeat, budget):
-    expression, values, reference = spec
+def measure(kind, name, entry, precision, repeat, budget):
+    expression, values, reference = entry
     q = _quarnel.Quarnel(expression, precision)
     seconds, text = best_time(lambda: q.get(values, precision), repeat, budget)
     args = [values[k] for k in sorted(values)]
@@ -148,10 +148,10 @@ def main():
             warm = table["exp"]
             _quarnel.Quarnel(warm[0], precision).get(warm[1], precision)
             exp_seconds, _, _ = measure(kind, "exp", table["exp"], precision, args.repeat, args.budget)
-            for name, spec in table.items():
+            for name, entry in table.items():
                 if wanted and name not in wanted and name.split()[0] not in wanted:
                     continue
-                seconds, mp_seconds, digits = measure(kind, name, spec, precision, args.repeat, args.budget)
+                seconds, mp_seconds, digits = measure(kind, name, entry, precision, args.repeat, args.budget)
                 print(
                     f"{kind:8} {name:11} {precision:6} {seconds:10.4g} {seconds / exp_seconds:7.2f}"
                     f" {mp_seconds:10.4g} {seconds / mp_seconds:9.1f} {digits:7}",
