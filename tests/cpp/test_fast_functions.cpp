@@ -119,15 +119,16 @@ TYPED_TEST(FastFunctions, Log1pMatchesLogWhereOnePlusXIsExact) {
 
 TYPED_TEST(FastFunctions, AsinhInvertsSinh) {
   using T = TypeParam;
-  for (const std::string& text : {"1e-300", "3e-30", "0.001", "0.5", "0.7", "2", "1e10", "7e45", "1e300"}) {
-    for (const std::string& sign : {"", "-"}) {
+  for (const std::string text : {"1e-300", "3e-30", "0.001", "0.5", "0.7", "2", "1e10", "7e45", "1e300"}) {
+    for (const std::string sign : {"", "-"}) {
       const T x = value<T>(sign + text);
       const T y = fast_asinh(x);
-      if (abs(x) < 1e30) {
+      if (abs(x) < 1e100) {
         EXPECT_TRUE(close(T(sinh(y)), x, "sinh(asinh " + sign + text + ")"));
       } else {
-        // asinh x = log 2|x| + 1/(4x²) - ..., the rest far below the digits.
-        EXPECT_TRUE(close(T(abs(y)), T(fast_log(T(2 * abs(x)))), "asinh " + sign + text));
+        // asinh x = log 2|x| + 1/(4x²) - 3/(32x⁴) + ..., the rest far below
+        // 1024 digits here.
+        EXPECT_TRUE(close(T(abs(y)), T(fast_log(T(2 * abs(x))) + 1 / (4 * x * x)), "asinh " + sign + text));
       }
       EXPECT_EQ(y < 0, x < 0) << sign << text;
     }
@@ -140,7 +141,7 @@ TYPED_TEST(FastFunctions, AsinhInvertsSinh) {
 TYPED_TEST(FastFunctions, AtanInvertsTan) {
   using T = TypeParam;
   for (const std::string& text : kPositive) {
-    for (const std::string& sign : {"", "-"}) {
+    for (const std::string sign : {"", "-"}) {
       const T x = value<T>(sign + text);
       const T y = fast_atan(x);
       if (decimal_digits<T>() <= 64) {
@@ -165,7 +166,7 @@ TYPED_TEST(FastFunctions, AsinAndAcosInvertSinAndCos) {
   using T = TypeParam;
   const std::vector<std::string> arguments = {"1e-300", "1e-30", "0.001", "0.3", "0.5", "0.7071", "0.9", "0.999999"};
   for (const std::string& text : arguments) {
-    for (const std::string& sign : {"", "-"}) {
+    for (const std::string sign : {"", "-"}) {
       const T x = value<T>(sign + text);
       const T s = fast_asin(x);
       const T c = fast_acos(x);
