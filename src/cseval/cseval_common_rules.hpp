@@ -34,14 +34,14 @@ T power_by_base(const T& a, const T& b) {
   if (b == Node::ZERO) {
     return Node::ZERO;
   }
-  return pow(a, b - Node::ONE) * b;
+  return Node::_pow(a, b - Node::ONE) * b;  // the operator's own power: fast and mended alike
 }
 
 // d(a^b)/db
 template <class Node, class T>
 T power_by_exponent(const T& a, const T& b) {
-  const T l = log(a);
-  return l * pow(a, b);
+  const T l = Node::_log(a);  // the operators' own log and power: fast and mended alike
+  return l * Node::_pow(a, b);
 }
 
 template <class Node, class T>

@@ -3,6 +3,7 @@
 #include "cseval/cseval_common_operators.hpp"
 #include "cseval/cseval_complex.hpp"
 #include "cseval/cseval_complex_inverse.hpp"
+#include "cseval/cseval_fast_functions.hpp"
 
 namespace cseval_complex_detail {
 
@@ -63,7 +64,7 @@ T cseval_complex<T>::_mul(T a, T b) {
 // inverse functions below.
 template <class T>
 T cseval_complex<T>::_pow(T a, T b) {
-  return pow(a, b);
+  return cseval_fast::fast_complex_pow(a, b);  // through the fast log below
 }
 
 template <class T>
@@ -106,7 +107,7 @@ T cseval_complex<T>::_atan(T a) {
 
 template <class T>
 T cseval_complex<T>::_log(T a) {
-  return log(a);
+  return cseval_fast::fast_complex_log(a);  // the library's real log and atan2 are slow at high precision
 }
 
 template <class T>

@@ -2,6 +2,7 @@
 
 #include "cseval/cseval.hpp"
 #include "cseval/cseval_common_operators.hpp"
+#include "cseval/cseval_fast_functions.hpp"
 
 template <class T>
 const T cseval<T>::ZERO("0");
@@ -57,7 +58,7 @@ T cseval<T>::_mul(T a, T b) {
 
 template <class T>
 T cseval<T>::_pow(T a, T b) {
-  return pow(a, b);
+  return cseval_fast::fast_pow(a, b);  // the library's log costs tens of exps at high precision
 }
 
 // Domain errors are results here: the library's NaN and infinities go on
@@ -69,7 +70,7 @@ T cseval<T>::_sin(T a) {
 
 template <class T>
 T cseval<T>::_asin(T a) {
-  return asin(a);
+  return cseval_fast::fast_asin(a);  // the library iterates on sin and cos at full precision
 }
 
 template <class T>
@@ -79,7 +80,7 @@ T cseval<T>::_cos(T a) {
 
 template <class T>
 T cseval<T>::_acos(T a) {
-  return acos(a);
+  return cseval_fast::fast_acos(a);  // the library goes through its slow asin
 }
 
 template <class T>
@@ -89,12 +90,12 @@ T cseval<T>::_tan(T a) {
 
 template <class T>
 T cseval<T>::_atan(T a) {
-  return atan(a);
+  return cseval_fast::fast_atan(a);  // the library iterates on sin and cos at full precision
 }
 
 template <class T>
 T cseval<T>::_log(T a) {
-  return log(a);
+  return cseval_fast::fast_log(a);  // the library's series gains under two bits a term
 }
 
 template <class T>
