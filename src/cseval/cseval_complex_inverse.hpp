@@ -6,6 +6,8 @@
 #include <boost/math/special_functions/hypot.hpp>
 #include <boost/multiprecision/complex_adaptor.hpp>
 
+#include "cseval/cseval_fast_functions.hpp"
+
 // Complex tan, asin, acos and atan built from real functions of the part
 // type, so that every part keeps its digits for large and small |z|, and the
 // branch cuts follow the signed-zero conventions that log follows: a zero
@@ -24,12 +26,12 @@ namespace cseval_complex_inverse {
 
 template <class P>
 P part_log(const P& x) {
-  return log(x);
+  return cseval_fast::fast_log(x);
 }
 
 template <class P>
 P part_atan2(const P& y, const P& x) {
-  return atan2(y, x);
+  return cseval_fast::fast_atan2(y, x);
 }
 
 // log(1 + x) for x >= 0. With u = 1 + x rounded, x * log(u) / (u - 1) cancels
