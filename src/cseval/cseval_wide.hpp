@@ -47,19 +47,19 @@ const W& two_over_pi() {
 
 // x = k*pi/2 + r with k the integer nearest to x*2/pi, so |r| <= pi/4 (a hair
 // more where x*2/pi is within rounding of a half). Sets r and k mod 4 and
-// returns true; returns false and leaves both alone where the library's own
-// reduction is already exact (|x| < 1, nothing to subtract), where x is not
-// finite, and where x is too large for the digits of pi held here.
+// returns true. Returns false and leaves both alone where x is not finite,
+// where x is too large for the digits of pi held here, and up to pi, where
+// the library subtracts no multiple of pi and its result stays as it was.
 template <class T>
 bool reduce_half_pi(const T& x, T& r, unsigned& quadrant) {
   using W = wide_t<T>;
-  static const T lower(1);
+  static const T lower(kPiDigits);
   static const T upper("1e" + std::to_string(kReducedExponent));
   if (!isfinite(x)) {
     return false;
   }
   const T magnitude = abs(x);
-  if (magnitude < lower || magnitude >= upper) {
+  if (magnitude <= lower || magnitude >= upper) {
     return false;
   }
   const W wide_x(x);
