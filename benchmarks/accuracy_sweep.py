@@ -33,6 +33,7 @@ The exit status is 1 when some case breaks the rule.
 
 import argparse
 import cmath
+import decimal
 import math
 import sys
 import time
@@ -56,9 +57,9 @@ COMPLEX_MAX_EXP10 = int(2**31 * math.log10(2))
 
 
 def digits_of(value, p):
-    """`value` (an mpmath constant) as a decimal text of p significant digits."""
+    """`value()` (computed with mpmath) as a decimal text of p significant digits."""
     with mpmath.workdps(p + 10):
-        return mpmath.nstr(+value, p, min_fixed=-1, max_fixed=1)
+        return mpmath.nstr(value(), p, min_fixed=-1, max_fixed=1)
 
 
 def real_grid(p):
@@ -70,8 +71,9 @@ def real_grid(p):
         "1", "-1", "1.000000001", f"1.{'0' * (p // 2 - 1)}1",
         "2", "-2.5", "3", "10", "-37.5", "100", "355", "710", "-1e5", "1e9",
         "123456789.123456789", "1e16", "1e22", "-1e22", "1e50", "7e99",
-        digits_of(mpmath.pi, p), "-" + digits_of(mpmath.pi, p), digits_of(mpmath.pi / 2, p),
-        digits_of(mpmath.pi * 1000, p), digits_of(mpmath.pi * 10**20 / 2, p + 20),
+        digits_of(lambda: +mpmath.pi, p), "-" + digits_of(lambda: +mpmath.pi, p),
+        digits_of(lambda: mpmath.pi / 2, p), digits_of(lambda: mpmath.pi * 1000, p),
+        digits_of(lambda: mpmath.pi * 10**20 / 2, p),
         "inf", "-inf", "nan",
     ]
     return values
@@ -176,12 +178,19 @@ def ieee_unary(name, x):
         return math.inf
 
 
-def ieee_pow(a, b):
+def ieee_pow(a, b, b_text=None):
+    """C99 pow; `b_text` decides the parity of an exponent too large for a float."""
     if b == 0 or a == 1:
         return 1.0
     if math.isnan(a) or math.isnan(b):
         return math.nan
-    odd = math.isfinite(b) and b == int(b) and int(b) % 2 == 1
+    exact = decimal.Decimal(b_text) if b_text else None
+    if exact is not None and exact.is_finite():
+        odd = exact == exact.to_integral_value() and int(exact) % 2 == 1
+    else:
+        odd = math.isfinite(b) and b == int(b) and int(b) % 2 == 1
+    if a == -math.inf and math.isfinite(b):
+        return (-math.inf if odd else math.inf) if b > 0 else (-0.0 if odd else 0.0)
     if a == 0 and b < 0:
         return math.copysign(math.inf, a) if odd else math.inf
     try:
@@ -327,6 +336,8 @@ def check_real(tally, label, p, got_text, error, want, cond, show, expect_raise=
     got = parse_real(got_text)
     if overflowed(want, REAL_MAX_EXP10):
         want = mpmath.inf if want > 0 else -mpmath.inf
+    elif underflowed(want, REAL_MAX_EXP10):
+        want = mpmath.mpf(0)
     if real_class(got) != real_class(want):
         tally.class_mismatch += 1
         if len(tally.examples) < show:
@@ -360,19 +371,21 @@ def sweep_real_functions(p, names, tallies, show, huge):
                     check_real(tally, f"{name}({text})", p, got_text, error, want, 1, show)
                 continue
 
-            def compute(dps, text=text):
-                with mpmath.workdps(dps):
-                    x = mpmath.mpf(text)
-                    return real_truth(name, x)
+            held = _quarnel.Quarnel("x", p).get({"x": text}, p + 40)
 
-            start = 2 * p + 40
+            def compute(dps, held=held):
+                with mpmath.workdps(dps):
+                    return real_truth(name, mpmath.mpf(held))
+
+            # Enough digits to hold a large argument exactly.
+            start = 2 * p + 40 + max(0, decimal.Decimal(held).adjusted())
             want = settle(compute, p, start)
             if want is None:
                 tally.cases += 1
                 tally.unsettled += 1
                 continue
-            with mpmath.workdps(2 * p + 40):
-                x = mpmath.mpf(text)
+            with mpmath.workdps(start):
+                x = mpmath.mpf(held)
                 cond = real_cond(name, x, want)
                 check_real(tally, f"{name}({text})", p, got_text, error, +want, cond, show)
 
@@ -418,11 +431,12 @@ def sweep_real_operators(p, ops, tallies, show):
                 label = f"({ta}){op}({tb})"
                 fa, fb = as_float(ta), as_float(tb)
                 divides_by_zero = op == "/" and fb == 0
-                with mpmath.workdps(2 * p + 40):
+                exponents = [decimal.Decimal(t).adjusted() for t in (ta, tb) if math.isfinite(float(t))]
+                with mpmath.workdps(2 * p + 40 + max([0] + exponents)):
                     if not (math.isfinite(fa) and math.isfinite(fb)) and op in "+-*/^":
                         ref = {"+": lambda: fa + fb, "-": lambda: fa - fb, "*": lambda: fa * fb,
                                "/": lambda: fa / fb if fb != 0 else math.nan,
-                               "^": lambda: ieee_pow(fa, fb)}[op]()
+                               "^": lambda: ieee_pow(fa, fb, tb)}[op]()
                         check_real(tally, label, p, got_text, error, mpmath.mpf(ref), 1, show, divides_by_zero)
                         continue
                     if op == "^" and fa == 0 and fb < 0:
