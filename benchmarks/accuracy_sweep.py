@@ -323,6 +323,11 @@ def run_module(expr, values, p):
 
 def check_real(tally, label, p, got_text, error, want, cond, show, expect_raise=False):
     """Judges one real result; `want` is an mpf (nan and infinities allowed)."""
+    with mpmath.workdps(max(mpmath.mp.dps, 2 * p + 40)):
+        judge_real(tally, label, p, got_text, error, want, cond, show, expect_raise)
+
+
+def judge_real(tally, label, p, got_text, error, want, cond, show, expect_raise):
     tally.cases += 1
     if expect_raise or error:
         if not (expect_raise and error):
@@ -485,7 +490,8 @@ def stored_complex(x_text, y_text, p, form=""):
     """The parts the module holds for the input, with their signs of zero."""
     expression, emulate = FORMS[form]
     text = _quarnel.Quarnel(expression, p).get({"x": x_text, "y": y_text}, 2 * p + 30)
-    re, im = parse_complex(text)
+    with mpmath.workdps(2 * p + 40):
+        re, im = parse_complex(text)
     re_f, im_f = emulate(as_float(x_text), as_float(y_text))
     return re, im, math.copysign(1.0, re_f), math.copysign(1.0, im_f)
 
@@ -520,6 +526,11 @@ def complex_derivative(name, z, fz):
 def check_complex(tally, label, p, got_text, error, want, conds, show, expect_raise=False):
     """Judges one complex result; `want` is a pair of parts, `conds` the
     condition number of each part."""
+    with mpmath.workdps(max(mpmath.mp.dps, 2 * p + 40)):
+        judge_complex(tally, label, p, got_text, error, want, conds, show, expect_raise)
+
+
+def judge_complex(tally, label, p, got_text, error, want, conds, show, expect_raise):
     tally.cases += 1
     if expect_raise or error:
         if not (expect_raise and error):

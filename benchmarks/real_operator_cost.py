@@ -3,12 +3,13 @@
 Each case evaluates a chain of the same term (sin(x)+sin(x)+..., x+y+...),
 so that the evaluation, not the call, dominates; the time per term is the
 best of several runs. With --baseline DIR the same cases are also timed with
-the module found in DIR (another build, run in a subprocess) and the ratio
-this/baseline is printed, so a change can be measured against the build
-before it.
+the module found in DIR (another build) and the ratio this/baseline is
+printed, so a change can be measured against the build before it. Both run
+in subprocesses, alternating for --rounds rounds, and each keeps its best
+time per case: a machine shared with other work slows both alike.
 
     python benchmarks/real_operator_cost.py [--precisions 16,64,1024] [--terms N]
-        [--repeat R] [--baseline DIR]
+        [--repeat R] [--baseline DIR] [--rounds K]
 """
 
 import argparse
@@ -79,23 +80,32 @@ def main():
     parser.add_argument("--terms", type=int, default=200)
     parser.add_argument("--repeat", type=int, default=7)
     parser.add_argument("--baseline", help="directory holding another build of _quarnel")
+    parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--json", action="store_true", help=argparse.SUPPRESS)
     args = parser.parse_args()
     precisions = [int(v) for v in args.precisions.split(",") if v]
 
-    results = measure(precisions, args.terms, args.repeat)
-    if args.json:
-        print(json.dumps(results))
-        return 0
+    if args.json or not args.baseline:
+        results = measure(precisions, args.terms, args.repeat)
+        if args.json:
+            print(json.dumps(results))
+            return 0
     baseline = None
     if args.baseline:
-        env = dict(os.environ, PYTHONPATH=args.baseline)
-        out = subprocess.run(
-            [sys.executable, __file__, "--precisions", args.precisions, "--terms", str(args.terms),
-             "--repeat", str(args.repeat), "--json"],
-            env=env, capture_output=True, text=True, check=True, cwd="/",
-        ).stdout
-        baseline = json.loads(out)
+        command = [sys.executable, os.path.abspath(__file__), "--precisions", args.precisions,
+                   "--terms", str(args.terms), "--repeat", str(args.repeat), "--json"]
+        here = os.path.dirname(os.path.abspath(_quarnel.__file__))
+
+        def run(path):
+            env = dict(os.environ, PYTHONPATH=path)
+            out = subprocess.run(command, env=env, capture_output=True, text=True, check=True, cwd="/").stdout
+            return json.loads(out)
+
+        results, baseline = {}, {}
+        for _ in range(args.rounds):
+            for target, path in ((baseline, args.baseline), (results, here)):
+                for key, seconds in run(path).items():
+                    target[key] = min(seconds, target.get(key, float("inf")))
     print(f"{'case':22} {'us per term':>12}" + (f" {'baseline':>10} {'ratio':>7}" if baseline else ""))
     for key, seconds in results.items():
         line = f"{key:22} {seconds * 1e6:12.2f}"
