@@ -72,8 +72,10 @@ T cseval<T>::_pow(T a, T b) {
     return b;
   }
   // The library takes a negative base with an integer exponent past 2^64 for
-  // a non-integer one and gives 0 or inf: (-1)^1e20 would be 0.
-  if (a < ZERO && isfinite(b) && trunc(b) == b) {
+  // a non-integer one and gives 0 or inf: (-1)^1e20 would be 0. Below 10^19
+  // its own integer powers are right and cheaper.
+  static const T integer_power_limit("1e19");
+  if (a < ZERO && abs(b) >= integer_power_limit && isfinite(b) && trunc(b) == b) {
     const T magnitude = pow(T(-a), b);
     return cseval_wide::is_odd_integer(b) ? T(-magnitude) : magnitude;
   }
@@ -82,6 +84,7 @@ T cseval<T>::_pow(T a, T b) {
 
 // Domain errors are results here: the library's NaN and infinities go on
 // into the rest of the expression.
+//
 // The library reduces the argument with pi to the working precision only, so
 // it loses a digit per decimal of the argument's exponent and gives 0 past
 // 10^N; reduced exactly, sin and cos of the remainder are the library's.
