@@ -63,6 +63,19 @@ bool reduce_half_pi(const T& x, T& r, unsigned& quadrant) {
     return false;
   }
   const W wide_x(x);
+  // Up to 10^15 the working precision finds the integer nearest to x*2/pi
+  // (to within one, which leaves |r| well below pi/2), and pi/2 times a
+  // machine integer costs one pass over its digits where a product of two
+  // wide numbers costs a pass per digit.
+  static const T machine_limit("1e15");
+  static const T two_over_pi_here(two_over_pi<W>());
+  if (magnitude < machine_limit) {
+    const long long k = round(x * two_over_pi_here).template convert_to<long long>();
+    quadrant = static_cast<unsigned>(k & 3);
+    const W multiple = half_pi<W>() * static_cast<unsigned long long>(k < 0 ? -k : k);
+    r = T(k < 0 ? W(wide_x + multiple) : W(wide_x - multiple));
+    return true;
+  }
   const W k = round(wide_x * two_over_pi<W>());
   const W quarter = floor(k / 4);
   quadrant = (k - quarter * 4).template convert_to<unsigned>();
