@@ -652,7 +652,8 @@ def zero_power(b):
         return mpmath.mpc(1)
     if b.real > 0:
         return mpmath.mpc(0)
-    return mpmath.mpc(mpmath.inf) if b.real < 0 and b.imag == 0 else mpmath.mpc(mpmath.nan, mpmath.nan)
+    # |0^b| = 0^Re(b): infinite for a negative real part, whatever the phase.
+    return mpmath.mpc(mpmath.inf) if b.real < 0 else mpmath.mpc(mpmath.nan, mpmath.nan)
 
 
 def complex_operator_truth(op, a, b):
