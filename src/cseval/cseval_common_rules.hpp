@@ -6,7 +6,9 @@
 // cseval<T> or cseval_complex<T>. A guard compares with the number type's
 // equality before any other arithmetic, so a NaN never trips it and a zero of
 // either sign (complex: in both parts) always does; a negated result is a
-// subtraction from ZERO, which keeps the library's signed zeros.
+// subtraction from ZERO, which keeps the library's signed zeros. Powers and
+// trigonometric values come from the node's own functions, which mend the
+// library where it is wrong.
 namespace cseval_common {
 
 // d(a/b)/da
@@ -46,14 +48,14 @@ T power_by_exponent(const T& a, const T& b) {
 
 template <class Node, class T>
 T negated_sine(const T& a) {
-  return Node::ZERO - sin(a);
+  return Node::ZERO - Node::_sin(a);
 }
 
 // One cosine serves both the guard and the square: it is the same value each
 // time, and at high precision it is the expensive part.
 template <class Node, class T>
 T inverse_cosine_square(const T& a) {
-  const T c = cos(a);
+  const T c = Node::_cos(a);
   if (c == Node::ZERO) {
     throw std::invalid_argument("Division by zero during the computation of the tangent derivative");
   }

@@ -3,6 +3,7 @@
 #include "cseval/cseval.hpp"
 #include "cseval/cseval_common_operators.hpp"
 #include "cseval/cseval_fast_functions.hpp"
+#include "cseval/cseval_wide.hpp"
 
 template <class T>
 const T cseval<T>::ZERO("0");
@@ -36,13 +37,21 @@ T cseval<T>::_lt(T a, T b) {
   return cseval_common::truth<cseval, T>(a < b);
 }
 
+// The library returns an infinite left operand as it is even when the right
+// one is NaN; NaN must win.
 template <class T>
 T cseval<T>::_add(T a, T b) {
+  if (isnan(b)) {
+    return b;
+  }
   return a + b;
 }
 
 template <class T>
 T cseval<T>::_sub(T a, T b) {
+  if (isnan(b)) {
+    return b;
+  }
   return a - b;
 }
 
@@ -58,14 +67,41 @@ T cseval<T>::_mul(T a, T b) {
 
 template <class T>
 T cseval<T>::_pow(T a, T b) {
+  // The library gives inf for (-inf)^NaN; only 1^y and x^0 are exact whatever
+  // the other operand, and it has those right.
+  if (isnan(b) && a != ONE) {
+    return b;
+  }
+  // The library takes a negative base with an integer exponent past 2^64 for
+  // a non-integer one and gives 0 or inf: (-1)^1e20 would be 0. Below 10^19
+  // its own integer powers are right and cheaper.
+  static const T integer_power_limit("1e19");
+  if (a < ZERO && abs(b) >= integer_power_limit && isfinite(b) && trunc(b) == b) {
+    const T magnitude = cseval_fast::fast_pow(T(-a), b);
+    return cseval_wide::is_odd_integer(b) ? T(-magnitude) : magnitude;
+  }
   return cseval_fast::fast_pow(a, b);  // the library's log costs tens of exps at high precision
 }
 
 // Domain errors are results here: the library's NaN and infinities go on
 // into the rest of the expression.
+//
+// The library reduces the argument with pi to the working precision only, so
+// it loses a digit per decimal of the argument's exponent and gives 0 past
+// 10^N; reduced exactly, sin and cos of the remainder are the library's.
 template <class T>
 T cseval<T>::_sin(T a) {
-  return sin(a);
+  T r;
+  unsigned quadrant;
+  if (!cseval_wide::reduce_half_pi(a, r, quadrant)) {
+    return sin(a);
+  }
+  switch (quadrant) {
+    case 0: return sin(r);
+    case 1: return cos(r);
+    case 2: return T(-sin(r));
+    default: return T(-cos(r));
+  }
 }
 
 template <class T>
@@ -73,9 +109,20 @@ T cseval<T>::_asin(T a) {
   return cseval_fast::fast_asin(a);  // the library iterates on sin and cos at full precision
 }
 
+// As _sin: the library's reduction loses the argument's exponent in digits.
 template <class T>
 T cseval<T>::_cos(T a) {
-  return cos(a);
+  T r;
+  unsigned quadrant;
+  if (!cseval_wide::reduce_half_pi(a, r, quadrant)) {
+    return cos(a);
+  }
+  switch (quadrant) {
+    case 0: return cos(r);
+    case 1: return T(-sin(r));
+    case 2: return T(-cos(r));
+    default: return sin(r);
+  }
 }
 
 template <class T>
@@ -83,9 +130,19 @@ T cseval<T>::_acos(T a) {
   return cseval_fast::fast_acos(a);  // the library goes through its slow asin
 }
 
+// As _sin: the library's reduction loses the argument's exponent in digits.
+// In an odd quadrant tan(a) = -cot(r).
 template <class T>
 T cseval<T>::_tan(T a) {
-  return tan(a);
+  T r;
+  unsigned quadrant;
+  if (!cseval_wide::reduce_half_pi(a, r, quadrant)) {
+    return tan(a);
+  }
+  if (quadrant % 2 == 0) {
+    return tan(r);
+  }
+  return T(-cos(r) / sin(r));
 }
 
 template <class T>

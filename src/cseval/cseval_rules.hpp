@@ -45,7 +45,7 @@ T cseval<T>::_pow2(T a, T b) {
 
 template <class T>
 T cseval<T>::_sin_d(T a, T) {
-  return cos(a);
+  return _cos(a);
 }
 
 template <class T>

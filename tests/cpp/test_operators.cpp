@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -121,6 +122,81 @@ TYPED_TEST(RealOperatorLogic, NaNAndInfiniteDivisorsAreDivided) {
   EXPECT_TRUE(identical(R::_truediv(R::ZERO, real<N>("2")), R::ZERO));
 }
 
+struct EdgeCase {
+  const char* a;
+  const char* b;
+  const char* expected;
+};
+
+// IEEE 754: a NaN operand makes a NaN, however infinite the other one; only
+// 1^y and x^0 are exact whatever the other operand is.
+const std::vector<EdgeCase> kNaNSums = {
+    {"inf", "nan", "nan"}, {"-inf", "nan", "nan"}, {"nan", "inf", "nan"}, {"1", "nan", "nan"}, {"nan", "-inf", "nan"},
+};
+const std::vector<EdgeCase> kNaNPowers = {
+    {"-inf", "nan", "nan"}, {"inf", "nan", "nan"}, {"-2", "nan", "nan"}, {"0", "nan", "nan"},
+    {"nan", "2", "nan"},    {"1", "nan", "1"},     {"nan", "0", "1"},    {"nan", "-0", "1"},
+};
+
+TYPED_TEST(RealOperatorLogic, NaNOperandsPropagateButForExactPowers) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  for (const EdgeCase& c : kNaNSums) {
+    SCOPED_TRACE(std::string(c.a) + " +- " + c.b);
+    EXPECT_TRUE(isnan(R::_add(real<N>(c.a), real<N>(c.b))));
+    EXPECT_TRUE(isnan(R::_sub(real<N>(c.a), real<N>(c.b))));
+  }
+  for (const EdgeCase& c : kNaNPowers) {
+    SCOPED_TRACE(std::string(c.a) + " ^ " + c.b);
+    EXPECT_TRUE(identical(R::_pow(real<N>(c.a), real<N>(c.b)), real<N>(c.expected)));
+  }
+}
+
+// A negative base with an integer exponent is the power of its magnitude with
+// the sign of the exponent's parity, however large the exponent; past 2^64
+// the library took such exponents for fractional ones. Zeros keep that sign.
+const std::vector<EdgeCase> kNegativeBases = {
+    {"-1", "1e20", "1"},
+    {"-1", "100000000000000000001", "-1"},
+    {"-1", "-1e22", "1"},
+    {"-1", "-100000000000000000001", "-1"},
+    {"-1", "18446744073709551617", "-1"},
+    {"-inf", "100000000000000000001", "-inf"},
+    {"-inf", "1e20", "inf"},
+    {"-inf", "-3", "-0"},
+    {"-0.5", "100000000000000000001", "-0"},
+    {"-2", "-100000000000000000001", "-0"},
+    {"-3", "100000000000000000001", "-inf"},
+    {"-2", "3", "-8"},
+    {"-2", "-2", "0.25"},
+    {"-1", "2.5", "nan"},
+    {"-1", "inf", "1"},
+    {"-2", "-inf", "0"},
+};
+
+TYPED_TEST(RealFunctions, NegativeBaseWithAnIntegerExponentTakesTheParitysSign) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  for (const EdgeCase& c : kNegativeBases) {
+    SCOPED_TRACE(std::string(c.a) + " ^ " + c.b);
+    EXPECT_TRUE(identical(R::_pow(real<N>(c.a), real<N>(c.b)), real<N>(c.expected)));
+  }
+}
+
+// An odd integer whose digits fill the type: halving it in the working
+// precision drops the half, which would make it look even.
+TYPED_TEST(RealOperatorLogic, ParityOfAnIntegerThatFillsEveryDigit) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  using T = mp_real<N>;
+  const int digits = std::numeric_limits<T>::max_digits10;
+  const T odd(("2" + std::string(digits - 2, '0') + "1").c_str());
+  const T even = odd + 1;
+  ASSERT_TRUE(odd - T(("2" + std::string(digits - 1, '0')).c_str()) == 1) << "the integer must be held exactly";
+  EXPECT_TRUE(identical(R::_pow(T(-1), odd), T(-1)));
+  EXPECT_TRUE(identical(R::_pow(T(-1), even), T(1)));
+}
+
 // Reference digits from mpmath.
 struct FunctionCase {
   const char* name;
@@ -176,6 +252,57 @@ TYPED_TEST(RealFunctions, ValuesMatchReferenceDigits) {
     } else {
       EXPECT_TRUE(near(one_arg<R>(name)(T(c.argument)), c.expected));
     }
+  }
+}
+
+// Arguments beyond pi, reduced modulo pi/2 with as many digits of pi as their
+// exponent needs: every working digit is right, where the working precision's
+// pi loses one per decimal of the exponent and gives 0 or 1 past 10^N.
+const std::vector<FunctionCase> kLargeArguments = {
+    {"sin", "1e22", "-0.8522008497671888017727058937530293682617621504100436562565093260259103119920962015354362801803790896"},
+    {"sin", "-1e22", "0.8522008497671888017727058937530293682617621504100436562565093260259103119920962015354362801803790896"},
+    {"sin", "7e99", "-0.9354660143780474264010900502293658527514448532940908175768308940821105447989471800561162685978236112"},
+    {"sin", "123456789.123456789", "0.9998509308719309246478000800260099289625660958845691036188395766389946401881352599352354527727927178"},
+    {"sin", "710", "0.00006028870669158526593348379992276719303406020523742197328854706550342864305942338563076424306923322752"},
+    {"cos", "1e22", "0.5232147853951389454975944733847094921409199724393879535272113921042982473767106232834226326630657037"},
+    {"cos", "1e16", "-0.6261681981330861717627850735825612313590700882380234077136149213940566988516211409150505644643262491"},
+    {"cos", "7e99", "-0.3534166605349141795044053877799533454374592637001924737909223498088739773934523541107590428969921958"},
+    {"cos", "123456789.123456789", "0.01726603702455220122046498342095737850287723709558428209030604435423240928426804056889720360786541016"},
+    {"cos", "-3.5", "-0.9364566872907963376986576266717604630199577657819592516209884633446400307158137151444402845150187508"},
+    {"tan", "1e22", "-1.628778225606898878549375936939548513545151168170217170863461279668446122091288916290343828829217804"},
+    {"tan", "-1e16", "1.245173435718406421680091294516097637813176767410301413279736936115644445107952821950652764995488645"},
+    {"tan", "7e99", "2.646921095802817558818037293759926295331045013893502944834741048158491257535890938053606139227246591"},
+    {"tan", "123456789.123456789", "57.90853624662966321327578139130820563401247108553244649038873709988735471304702598267032928846687285"},
+    // Within 3e-26 of a multiple of pi/2: the cancellation takes 26 of the
+    // extra digits, none of the working ones.
+    {"sin", "157079632679489661923.13216916397514420985847", "3.12447089512527703846091796856895500685982587328941415172126573368473752977636979478353788710400416e-26"},
+    {"cos", "157079632679489661923.13216916397514420985847", "0.999999999999999999999999999999999999999999999999999511884081275752502700921904404100612053243024525"},
+    {"tan", "157079632679489661923.13216916397514420985847", "3.124470895125277038460917968568955006859825873289415676825247234931290340740852741289665492316111288e-26"},
+};
+
+TYPED_TEST(RealFunctions, LargeTrigonometricArgumentsKeepEveryDigit) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  using T = mp_real<N>;
+  for (const FunctionCase& c : kLargeArguments) {
+    SCOPED_TRACE(std::string(c.name) + "(" + c.argument + ")");
+    EXPECT_TRUE(near(one_arg<R>(c.name)(T(c.argument)), c.expected));
+  }
+}
+
+// Up to pi the library subtracts no multiple of pi, and past 10^100 there
+// are not enough digits of pi to reduce exactly: both stay the library's,
+// to the last bit.
+TYPED_TEST(RealFunctions, SmallAndHugeTrigonometricArgumentsAreTheLibrarys) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  using T = mp_real<N>;
+  for (const char* argument : {"0.5", "-0.999", "1.5", "-3.14", "1e-30", "1e100", "-3e300"}) {
+    SCOPED_TRACE(argument);
+    const T x(argument);
+    EXPECT_TRUE(identical(R::_sin(x), T(sin(x))));
+    EXPECT_TRUE(identical(R::_cos(x), T(cos(x))));
+    EXPECT_TRUE(identical(R::_tan(x), T(tan(x))));
   }
 }
 
