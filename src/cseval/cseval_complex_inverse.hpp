@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include <boost/math/constants/constants.hpp>
 #include <boost/math/special_functions/hypot.hpp>
 #include <boost/multiprecision/complex_adaptor.hpp>
 
@@ -53,6 +52,27 @@ P part_log1p(const P& x) {
 template <class P>
 P part_hypot(const P& x, const P& y) {
   return boost::math::hypot(x, y);
+}
+
+// pi, pi/2 and ln 2 rounded to the part type, computed on first use. The
+// library's constants for a multiprecision type are all computed when the
+// module loads, which at 8192 digits takes seconds of every import.
+template <class P>
+const P& part_pi() {
+  static const P value(cseval_fast::detail::pi<cseval_fast::working_t<P>>());
+  return value;
+}
+
+template <class P>
+const P& part_half_pi() {
+  static const P value(cseval_fast::detail::half_pi<cseval_fast::working_t<P>>());
+  return value;
+}
+
+template <class P>
+const P& part_ln2() {
+  static const P value(cseval_fast::detail::ln2<cseval_fast::working_t<P>>());
+  return value;
 }
 
 // 2^e, for the thresholds below.
@@ -147,7 +167,7 @@ arc_parts<P> arc_finite(const P& X, const P& Y) {
     out.im = part_log(A + sqrt((A - 1) * (A + 1)));
   } else {
     // sqrt(A^2 - 1) is A to the last bit, and A^2 could overflow.
-    out.im = part_log(A) + boost::math::constants::ln_two<P>();
+    out.im = part_log(A) + part_ln2<P>();
   }
   return out;
 }
@@ -178,7 +198,7 @@ T arccosine(const T& z) {
   const P y = z.imag();
   const arc_parts<P> a = arc(x, y);
   const P angle = part_atan2(a.cosine_side, a.sine_side);
-  const P re = signbit(x) ? P(boost::math::constants::pi<P>() - angle) : angle;
+  const P re = signbit(x) ? P(part_pi<P>() - angle) : angle;
   return T(re, signbit(y) ? a.im : P(-a.im));
 }
 
@@ -194,7 +214,6 @@ struct pair_parts {
 
 template <class P>
 pair_parts<P> atanh_parts(const P& x, const P& y) {
-  using boost::math::constants::half_pi;
   const P nan = std::numeric_limits<P>::quiet_NaN();
   const P X = abs(x);
   const P Y = abs(y);
@@ -203,7 +222,7 @@ pair_parts<P> atanh_parts(const P& x, const P& y) {
   if (!isfinite(X) || !isfinite(Y)) {
     if (isinf(Y) || (isinf(X) && !isnan(Y))) {
       re = 0;
-      im = half_pi<P>();
+      im = part_half_pi<P>();
     } else if (isinf(X) || X == 0) {
       re = 0;
       im = nan;
@@ -215,7 +234,7 @@ pair_parts<P> atanh_parts(const P& x, const P& y) {
     // 1/z to the last bit, and pi/2 within it; the squares below could overflow.
     const P h = part_hypot(X, Y);
     re = X / h / h;
-    im = half_pi<P>();
+    im = part_half_pi<P>();
   } else {
     const P one_minus_x = P(1) - X;
     re = ldexp(part_log1p(ldexp(X, 2) / (one_minus_x * one_minus_x + Y * Y)), -2);
