@@ -14,6 +14,7 @@
 
 #include "cseval/cseval.hpp"
 #include "cseval/cseval_complex.hpp"
+#include "test_deep_trees.hpp"
 
 // Trees of exactly kMaxDepth levels must parse, copy, list their variables
 // and be destroyed on a 4 MiB stack (half of the usual 8 MiB main-thread
@@ -87,13 +88,6 @@ std::size_t run_on_stack(std::size_t bytes, const std::function<void()>& body) {
   return used;
 }
 
-std::string repeat(const std::string& piece, std::size_t times) {
-  std::string text;
-  text.reserve(piece.size() * times);
-  for (std::size_t k = 0; k < times; ++k) text += piece;
-  return text;
-}
-
 // Texts whose trees are exactly `levels` nodes deep (levels >= 3), all with
 // the single variable x.
 struct Shape {
@@ -111,20 +105,6 @@ const std::vector<Shape> kShapes = {
     {"brackets x+(x+(...))",
      [](std::size_t n) { return repeat("x+(", n - 2) + "x+x" + std::string(n - 2, ')'); }},
 };
-
-template <class Node>
-std::size_t height(const Node& root) {
-  std::size_t deepest = 0;
-  std::vector<std::pair<const Node*, std::size_t>> pending = {{&root, 1}};
-  while (!pending.empty()) {
-    const auto [node, level] = pending.back();
-    pending.pop_back();
-    if (level > deepest) deepest = level;
-    if (node->left != nullptr) pending.push_back({node->left, level + 1});
-    if (node->right != nullptr) pending.push_back({node->right, level + 1});
-  }
-  return deepest;
-}
 
 template <class Node>
 Node* parse(const std::string& text) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "test_evaluator_support.hpp"
+#include "test_deep_trees.hpp"
 
 using namespace walk_test;
 
@@ -54,13 +55,6 @@ void on_small_stack(const std::function<void()>& body) {
   ASSERT_EQ(created, 0) << std::strerror(created);
   pthread_join(thread, nullptr);
   if (call.error) std::rethrow_exception(call.error);
-}
-
-std::string repeat(const std::string& piece, std::size_t times) {
-  std::string text;
-  text.reserve(piece.size() * times);
-  for (std::size_t k = 0; k < times; ++k) text += piece;
-  return text;
 }
 
 // Texts whose trees are exactly `n` levels deep (n >= 3), with the variable
@@ -103,20 +97,6 @@ const std::vector<Shape> kShapes = {
      [](std::size_t n) { return repeat("-(", n - 1) + "x" + std::string(n - 1, ')'); }, "1.5",
      "-1.5", "-1", true},
 };
-
-template <class Node>
-std::size_t height(const Node& root) {
-  std::size_t deepest = 0;
-  std::vector<std::pair<const Node*, std::size_t>> pending = {{&root, 1}};
-  while (!pending.empty()) {
-    const auto [node, level] = pending.back();
-    pending.pop_back();
-    if (level > deepest) deepest = level;
-    if (node->left != nullptr) pending.push_back({node->left, level + 1});
-    if (node->right != nullptr) pending.push_back({node->right, level + 1});
-  }
-  return deepest;
-}
 
 template <class Node>
 std::string parse_error(const std::string& text) {
