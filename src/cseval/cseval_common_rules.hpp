@@ -6,9 +6,10 @@
 // cseval<T> or cseval_complex<T>. A guard compares with the number type's
 // equality before any other arithmetic, so a NaN never trips it and a zero of
 // either sign (complex: in both parts) always does; a negated result is a
-// subtraction from ZERO, which keeps the library's signed zeros. Powers and
-// trigonometric values come from the node's own functions, which mend the
-// library where it is wrong.
+// subtraction from ZERO, which keeps the library's signed zeros. Powers,
+// logarithms and trigonometric values come from the node's own operator
+// functions, so a rule has the same digits, edge cases and speed as the
+// operator it differentiates.
 namespace cseval_common {
 
 // d(a/b)/da
@@ -36,13 +37,13 @@ T power_by_base(const T& a, const T& b) {
   if (b == Node::ZERO) {
     return Node::ZERO;
   }
-  return Node::_pow(a, b - Node::ONE) * b;  // the operator's own power: fast and mended alike
+  return Node::_pow(a, b - Node::ONE) * b;
 }
 
 // d(a^b)/db
 template <class Node, class T>
 T power_by_exponent(const T& a, const T& b) {
-  const T l = Node::_log(a);  // the operators' own log and power: fast and mended alike
+  const T l = Node::_log(a);
   return l * Node::_pow(a, b);
 }
 
