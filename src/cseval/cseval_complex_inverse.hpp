@@ -5,6 +5,7 @@
 #include <boost/math/special_functions/hypot.hpp>
 #include <boost/multiprecision/complex_adaptor.hpp>
 
+#include "cseval/cseval_fast_exponential.hpp"
 #include "cseval/cseval_fast_functions.hpp"
 
 // Complex tan, asin, acos and atan built from real functions of the part
@@ -20,8 +21,8 @@ namespace cseval_complex_inverse {
 
 // ---------------------------------------------------------------------------
 // The real elementary functions of the part type that the formulas below
-// call. At high precision the logarithm and the arctangent are what these
-// functions cost, so they are called from here and nowhere else.
+// call. At high precision these are what the functions cost, so they are
+// called from here and nowhere else.
 
 template <class P>
 P part_log(const P& x) {
@@ -31,6 +32,21 @@ P part_log(const P& x) {
 template <class P>
 P part_atan2(const P& y, const P& x) {
   return cseval_fast::fast_atan2(y, x);
+}
+
+template <class P>
+P part_exp(const P& x) {
+  return cseval_fast::fast_exp(x);
+}
+
+template <class P>
+P part_tan(const P& x) {
+  return cseval_fast::fast_tan(x);
+}
+
+template <class P>
+P part_sinh(const P& x) {
+  return cseval_fast::fast_sinh_cosh(x).first;
 }
 
 // log(1 + x) for x >= 0. With u = 1 + x rounded, x * log(u) / (u - 1) cancels
@@ -268,13 +284,13 @@ T tangent(const T& z) {
   if (!isfinite(x) || isnan(y)) {
     return isnan(y) && x == 0 ? T(x, y) : T(nan, nan);
   }
-  const P t = tan(x);
+  const P t = part_tan(x);
   // Past (bits + 4) * ln(2) / 2 the terms dropped below are under the last bit.
   if (abs(y) > P(0.3466 * (part_bits<P>() + 4))) {
     const P t_over_b = isinf(t) ? copysign(P(0), t) : P(t / (1 + t * t));
-    return T(t_over_b * 4 * exp(-2 * abs(y)), copysign(P(1), y));
+    return T(t_over_b * 4 * part_exp(P(-2 * abs(y))), copysign(P(1), y));
   }
-  const P s = sinh(y);
+  const P s = part_sinh(y);
   if (isinf(t)) {
     // The cosine of x rounded to zero: tan(pi/2 + iy) = i * coth(y).
     return s == 0 ? T(t, s) : T(copysign(P(0), t), P(sqrt(1 + s * s) / s));

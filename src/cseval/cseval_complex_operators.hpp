@@ -3,6 +3,7 @@
 #include "cseval/cseval_common_operators.hpp"
 #include "cseval/cseval_complex.hpp"
 #include "cseval/cseval_complex_inverse.hpp"
+#include "cseval/cseval_fast_exponential.hpp"
 #include "cseval/cseval_fast_functions.hpp"
 
 namespace cseval_complex_detail {
@@ -64,12 +65,12 @@ T cseval_complex<T>::_mul(T a, T b) {
 // inverse functions below.
 template <class T>
 T cseval_complex<T>::_pow(T a, T b) {
-  return cseval_fast::fast_complex_pow(a, b);  // through the fast log below
+  return cseval_fast::fast_complex_pow(a, b);  // through the fast log and exp
 }
 
 template <class T>
 T cseval_complex<T>::_sin(T a) {
-  return sin(a);
+  return cseval_fast::fast_complex_sin(a);
 }
 
 // The library's asin, log(iz + sqrt(1 - z^2)), loses about 2*log10|z| digits
@@ -82,7 +83,7 @@ T cseval_complex<T>::_asin(T a) {
 
 template <class T>
 T cseval_complex<T>::_cos(T a) {
-  return cos(a);
+  return cseval_fast::fast_complex_cos(a);
 }
 
 // The library's acos is pi/2 minus its asin, with the same losses.
@@ -117,7 +118,7 @@ T cseval_complex<T>::_sqrt(T a) {
 
 template <class T>
 T cseval_complex<T>::_exp(T a) {
-  return exp(a);
+  return cseval_fast::fast_complex_exp(a);  // the library's part exp, sin and cos are slow at high precision
 }
 
 // The modulus comes from Boost.Math hypot, which raises std::overflow_error

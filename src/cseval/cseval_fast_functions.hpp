@@ -453,18 +453,4 @@ C fast_complex_log(const C& z) {
   return C(P(ldexp(detail::log_positive(modulus2), -1)), fast_atan2(im, re));
 }
 
-// The library's complex power, exp(b log a), with the fast logarithm; zero
-// operands and non-finite parts keep the library's own results.
-template <class C>
-C fast_complex_pow(const C& a, const C& b) {
-  using P = typename mp::component_type<C>::type;
-  namespace bm = boost::multiprecision;
-  const bool finite = (bm::isfinite)(a.real()) && (bm::isfinite)(a.imag()) && (bm::isfinite)(b.real()) &&
-                      (bm::isfinite)(b.imag());
-  if (use_library<P>() || !finite || (a.real() == 0 && a.imag() == 0) || (b.real() == 0 && b.imag() == 0)) {
-    return pow(a, b);
-  }
-  return exp(fast_complex_log(a) * b);
-}
-
 }  // namespace cseval_fast

@@ -6,10 +6,12 @@
 
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <boost/math/constants/constants.hpp>
 
+#include "cseval/cseval_fast_exponential.hpp"
 #include "cseval/cseval_fast_functions.hpp"
 #include "test_operators_support.hpp"
 
@@ -340,6 +342,39 @@ TYPED_TEST(FastFunctions, IntegerAndSpecialPowersStayTheLibrarys) {
   EXPECT_TRUE(same(fast_pow(value<T>("2"), value<T>("1e30")), value<T>("inf")));
 }
 
+// The binary part type's exp, sin, cos, tan, sinh and cosh against the
+// library's, which is exact at these moderate arguments (it loses digits
+// near multiples of pi/2 and for large ones, where the tests through the
+// module compare with mpmath).
+TYPED_TEST(FastFunctions, PartExponentialAndTrigonometryAgreeWithTheLibrary) {
+  using T = TypeParam;
+  if constexpr (!std::is_same_v<T, part<64>> && !std::is_same_v<T, part<1024>>) {
+    GTEST_SKIP() << "only the binary part type has these paths";
+  } else {
+    for (const char* text : {"1e-40", "-0.001", "0.7", "-0.75", "1", "2.5", "-12.3", "700.25", "-3000.5"}) {
+      const T x = value<T>(text);
+      EXPECT_TRUE(close(fast_exp(x), T(exp(x)), std::string("exp ") + text));
+      const auto sc = fast_sin_cos(x);
+      EXPECT_TRUE(close(sc.first, T(sin(x)), std::string("sin ") + text));
+      EXPECT_TRUE(close(sc.second, T(cos(x)), std::string("cos ") + text));
+      EXPECT_TRUE(close(fast_tan(x), T(tan(x)), std::string("tan ") + text));
+      const auto hyperbolic = fast_sinh_cosh(x);
+      EXPECT_TRUE(close(hyperbolic.first, T(sinh(x)), std::string("sinh ") + text));
+      EXPECT_TRUE(close(hyperbolic.second, T(cosh(x)), std::string("cosh ") + text));
+    }
+    // Zeros keep their signs, non-finite and huge arguments the library's
+    // results.
+    for (const char* text : {"0", "-0", "inf", "-inf", "nan", "1e7", "-1e300"}) {
+      const T x = value<T>(text);
+      EXPECT_TRUE(same(fast_exp(x), T(exp(x)))) << "exp " << text;
+      EXPECT_TRUE(same(fast_sin_cos(x).first, T(sin(x)))) << "sin " << text;
+      EXPECT_TRUE(same(fast_sin_cos(x).second, T(cos(x)))) << "cos " << text;
+      EXPECT_TRUE(same(fast_tan(x), T(tan(x)))) << "tan " << text;
+      EXPECT_TRUE(same(fast_sinh_cosh(x).first, T(sinh(x)))) << "sinh " << text;
+    }
+  }
+}
+
 template <class C>
 class FastComplexFunctions : public ::testing::Test {};
 using FastComplexTypes = ::testing::Types<mp_complex<64>, mp_complex<1024>>;
@@ -403,6 +438,43 @@ TYPED_TEST(FastComplexFunctions, PowIsExpOfExponentTimesLog) {
   const C zero = complex_value<C>("0", "0");
   EXPECT_TRUE(identical(fast_complex_pow(a, zero), C(pow(a, zero))));
   EXPECT_TRUE(identical(fast_complex_pow(zero, b), C(pow(zero, b))));
+}
+
+TYPED_TEST(FastComplexFunctions, ExpSinAndCosAreTheLibrarysFormulas) {
+  using C = TypeParam;
+  using P = part_t<C>;
+  struct Case {
+    const char* re;
+    const char* im;
+  };
+  for (const Case& c : std::vector<Case>{{"0.7", "0.3"}, {"-3", "4"}, {"1e-30", "-2"}, {"700.5", "-0.25"},
+                                        {"-2", "1e-30"}, {"3", "-20"}, {"0.5", "0"}, {"0", "0.5"}, {"2", "-0"}}) {
+    const C z = complex_value<C>(c.re, c.im);
+    const std::string what = std::string(c.re) + "+" + c.im + "i";
+    const P ex = exp(z.real());
+    EXPECT_TRUE(close(P(fast_complex_exp(z).real()), P(ex * cos(z.imag())), "Re exp " + what));
+    EXPECT_TRUE(close(P(fast_complex_exp(z).imag()), P(ex * sin(z.imag())), "Im exp " + what));
+    EXPECT_TRUE(close(P(fast_complex_sin(z).real()), P(sin(z.real()) * cosh(z.imag())), "Re sin " + what));
+    EXPECT_TRUE(close(P(fast_complex_sin(z).imag()), P(cos(z.real()) * sinh(z.imag())), "Im sin " + what));
+    EXPECT_TRUE(close(P(fast_complex_cos(z).real()), P(cos(z.real()) * cosh(z.imag())), "Re cos " + what));
+    EXPECT_TRUE(close(P(fast_complex_cos(z).imag()), P(-(sin(z.real()) * sinh(z.imag()))), "Im cos " + what));
+  }
+  // A zero imaginary part of exp is +0, as the library's; the zero parts of
+  // sin and cos take the signs of the library's formulas.
+  const C real_axis = complex_value<C>("2", "-0");
+  EXPECT_FALSE(signbit(P(fast_complex_exp(real_axis).imag())));
+  EXPECT_FALSE(signbit(P(fast_complex_sin(real_axis).imag())));  // cos 2 * sinh(-0)
+  EXPECT_FALSE(signbit(P(fast_complex_cos(real_axis).imag())));  // -(sin 2 * sinh(-0))
+  EXPECT_TRUE(signbit(P(fast_complex_cos(complex_value<C>("-2", "-0")).imag())));
+  // Signed zeros and non-finite parts: the library's results, bit for bit.
+  for (const Case& c : std::vector<Case>{{"-0", "0"}, {"0", "-0"}, {"-0", "-0"}, {"inf", "1"},
+                                        {"1", "nan"}, {"-inf", "0"}}) {
+    const C z = complex_value<C>(c.re, c.im);
+    const std::string what = std::string(c.re) + "+" + c.im + "i";
+    EXPECT_TRUE(identical(fast_complex_exp(z), C(exp(z)))) << "exp " << what;
+    EXPECT_TRUE(identical(fast_complex_sin(z), C(sin(z)))) << "sin " << what;
+    EXPECT_TRUE(identical(fast_complex_cos(z), C(cos(z)))) << "cos " << what;
+  }
 }
 
 }  // namespace

@@ -126,3 +126,31 @@ def test_complex_powers_keep_all_but_four_digits(precision):
             with mpmath.workdps(2 * precision + 60):
                 want = mpmath.power(mpmath.mpc(x, y), mpmath.mpc(u, v))
                 assert_parts_close(text, want, precision, scale=abs(want))
+
+
+# Binary parts, so that the truth is taken at the stored value: large parts
+# for the reductions by ln 2 and pi/2, and a 48-bit pi, whose sine is the
+# small distance to pi.
+EXPONENTIAL_ARGUMENTS = [
+    ("0.75", "0.5"), ("-3", "4"), ("0.0000152587890625", "-2"), ("700.5", "-0.25"), ("-2", "0.0000152587890625"),
+    ("3", "-20"), ("0.5", "0"), ("123456.5", "0.125"), ("-1000.25", "3000.5"),
+    ("3.141592653589793115997963468544185161590576171875", "0.5"),
+    ("-0.125", "1.5707963267948965579989817342720925807952880859375"),
+]
+
+EXPONENTIAL = {"exp": mpmath.exp, "sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan}
+
+
+@pytest.mark.parametrize("precision", PRECISIONS)
+@pytest.mark.parametrize("function", list(EXPONENTIAL))
+def test_complex_exponential_and_trigonometry_keep_all_but_four_digits(function, precision):
+    q = Quarnel(f"{function}(x+y*i)", precision)
+    for x, y in EXPONENTIAL_ARGUMENTS:
+        text = q.get({"x": x, "y": y}, precision)
+        with mpmath.workdps(2 * precision + 60):
+            want = EXPONENTIAL[function](mpmath.mpc(x, y))
+            if function == "tan" and abs(mpmath.mpf(y)) > 10:
+                # tan is ±i to every digit there; its real part is far below it.
+                assert_parts_close(text, want, precision, scale=abs(want))
+            else:
+                assert_parts_close(text, want, precision)
