@@ -17,6 +17,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,16 +26,46 @@
 #include <boost/multiprecision/cpp_bin_float.hpp>
 
 #include "cseval/cseval_fast_functions.hpp"
+#include "cseval/cseval_pi.hpp"
 
 namespace cseval_fast {
 
 namespace detail {
 
 // Arguments of exp beyond this go to the library (overflow and underflow
-// included); sin and cos beyond kFastTrigLimit too, where k·pi/2 would eat
-// into the guard bits.
+// included).
 constexpr double kFastExpLimit = 1e6;
+
+// sin and cos reduce arguments up to this by pi/2 of the working type, where
+// k·pi/2 keeps all but 21 of the guard bits; beyond it, up to
+// 10^kWideReductionExponent, by pi/2 of a type wide enough that the argument
+// fits it exactly and the cancellation near a multiple of pi/2 still leaves
+// every digit. Beyond that the library's.
 constexpr double kFastTrigLimit = 1048576.0;
+constexpr int kWideReductionExponent = 100;
+constexpr unsigned kWideReductionDigits = 2 * kWideReductionExponent;
+
+template <class W>
+struct wide_reduction;
+
+template <unsigned N, class A, class E, E MinE, E MaxE, mp::expression_template_option ET>
+struct wide_reduction<mp::number<mp::cpp_bin_float<N, mp::digit_base_10, A, E, MinE, MaxE>, ET>> {
+  using type =
+      mp::number<mp::cpp_bin_float<N + kWideReductionDigits, mp::digit_base_10, A, E, MinE, MaxE>, ET>;
+};
+
+template <class W>
+using wide_reduction_t = typename wide_reduction<W>::type;
+
+// pi/2 to the last bit of the wide type, from the module's digits of pi, read
+// once per type.
+template <class V>
+const V& wide_half_pi() {
+  static_assert(std::numeric_limits<V>::max_digits10 < sizeof(kPiDigits) - 2 + sizeof(kPiMoreDecimals) - 1,
+                "pi must have more digits than the wide type");
+  static const V value = V((std::string(kPiDigits) + kPiMoreDecimals).c_str()) / 2;
+  return value;
+}
 
 // sum_{n>=0} y^n / (d(1) d(2) ... d(n)) for small |y|, d(k) a small positive
 // integer: Smith's concurrent summation as in odd_series. Within a block the
@@ -178,17 +210,31 @@ T fast_exp(const T& x) {
 
 namespace detail {
 
-// (sin w, cos w) in the working type for finite 0 < |w| <= kFastTrigLimit:
-// w - k pi/2 loses at most the 21 bits of k to the guard digits.
+// w = k pi/2 + r with |r| <= pi/4 (a hair more at a tie); returns k mod 4.
+template <class W>
+unsigned reduce_half_pi(const W& w, W& r) {
+  if (abs(w) <= kFastTrigLimit) {
+    const W& quarter = half_pi<W>();
+    const long k = std::lround((w / quarter).template convert_to<double>());
+    r = w - k * quarter;
+    return static_cast<unsigned>(((k % 4) + 4) % 4);
+  }
+  using V = wide_reduction_t<W>;
+  const V x(w);  // exact: the wide type has more bits
+  const V k = round(x / wide_half_pi<V>());
+  r = W(x - k * wide_half_pi<V>());
+  return (k - floor(k / 4) * 4).template convert_to<unsigned>();
+}
+
+// (sin w, cos w) in the working type for finite 0 < |w| < 10^kWideReductionExponent.
 template <class W>
 std::pair<W, W> sin_cos_working(const W& w) {
-  const W& quarter = half_pi<W>();
-  const long k = std::lround((w / quarter).template convert_to<double>());
-  const W r = w - k * quarter;
+  W r;
+  const unsigned quadrant = reduce_half_pi(w, r);
   std::pair<W, W> sv = sine_versine_reduced(r);
   W& s = sv.first;
   W c = 1 - sv.second;
-  switch (((k % 4) + 4) % 4) {
+  switch (quadrant) {
     case 0:
       return {std::move(s), std::move(c)};
     case 1:
@@ -207,7 +253,8 @@ std::pair<W, W> sin_cos_working(const W& w) {
 template <class T>
 bool trig_by_library(const T& x) {
   namespace bm = boost::multiprecision;
-  return !(bm::isfinite)(x) || x == 0 || abs(x) > kFastTrigLimit;
+  static const T huge("1e" + std::to_string(kWideReductionExponent));
+  return !(bm::isfinite)(x) || x == 0 || abs(x) >= huge;
 }
 
 }  // namespace detail

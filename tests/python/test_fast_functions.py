@@ -129,13 +129,14 @@ def test_complex_powers_keep_all_but_four_digits(precision):
 
 
 # Binary parts, so that the truth is taken at the stored value: large parts
-# for the reductions by ln 2 and pi/2, and a 48-bit pi, whose sine is the
-# small distance to pi.
+# for the reductions by ln 2 and pi/2 (up to 2^100), and a 53-bit pi, whose
+# sine is the small distance to pi.
 EXPONENTIAL_ARGUMENTS = [
     ("0.75", "0.5"), ("-3", "4"), ("0.0000152587890625", "-2"), ("700.5", "-0.25"), ("-2", "0.0000152587890625"),
     ("3", "-20"), ("0.5", "0"), ("123456.5", "0.125"), ("-1000.25", "3000.5"),
     ("3.141592653589793115997963468544185161590576171875", "0.5"),
     ("-0.125", "1.5707963267948965579989817342720925807952880859375"),
+    ("1e22", "0.5"), ("-1267650600228229401496703205376", "-0.25"),
 ]
 
 EXPONENTIAL = {"exp": mpmath.exp, "sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan}
@@ -146,6 +147,8 @@ EXPONENTIAL = {"exp": mpmath.exp, "sin": mpmath.sin, "cos": mpmath.cos, "tan": m
 def test_complex_exponential_and_trigonometry_keep_all_but_four_digits(function, precision):
     q = Quarnel(f"{function}(x+y*i)", precision)
     for x, y in EXPONENTIAL_ARGUMENTS:
+        if function == "exp" and abs(float(x)) > 1e6:
+            continue  # overflows
         text = q.get({"x": x, "y": y}, precision)
         with mpmath.workdps(2 * precision + 60):
             want = EXPONENTIAL[function](mpmath.mpc(x, y))
