@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include <boost/math/special_functions/hypot.hpp>
 #include <boost/multiprecision/complex_adaptor.hpp>
 
 #include "cseval/cseval_fast_exponential.hpp"
@@ -32,6 +31,11 @@ P part_log(const P& x) {
 template <class P>
 P part_atan2(const P& y, const P& x) {
   return cseval_fast::fast_atan2(y, x);
+}
+
+template <class P>
+P part_sqrt(const P& x) {
+  return cseval_fast::fast_sqrt(x);
 }
 
 template <class P>
@@ -67,7 +71,7 @@ P part_log1p(const P& x) {
 // For finite parts only: Boost.Math's hypot raises on an infinite one.
 template <class P>
 P part_hypot(const P& x, const P& y) {
-  return boost::math::hypot(x, y);
+  return cseval_fast::fast_hypot(x, y);
 }
 
 // pi, pi/2 and ln 2 rounded to the part type, computed on first use. The
@@ -144,7 +148,7 @@ arc_parts<P> arc_finite(const P& X, const P& Y) {
   const P one_minus_x = P(1) - X;
   if (X < 1 && ldexp(Y, bits) < one_minus_x) {
     // Y is below the rounding of everything but the leading term.
-    const P root = sqrt(one_minus_x * (1 + X));
+    const P root = part_sqrt(one_minus_x * (1 + X));
     return {X, root, Y / root};
   }
   const P xp1 = X + 1;
@@ -163,24 +167,24 @@ arc_parts<P> arc_finite(const P& X, const P& Y) {
   out.sine_side = X;
   if (!near_axis) {
     if (A < huge) {
-      out.cosine_side = sqrt((A - X) * (A + X));
+      out.cosine_side = part_sqrt((A - X) * (A + X));
     } else {
       // scaled down by A, whose square could overflow
       out.sine_side = X / A;
-      out.cosine_side = sqrt((P(1) - out.sine_side) * (1 + out.sine_side));
+      out.cosine_side = part_sqrt((P(1) - out.sine_side) * (1 + out.sine_side));
     }
   } else if (X <= 1) {
-    out.cosine_side = sqrt(ldexp(P(A + X), -1) * (q + (s + one_minus_x)));
+    out.cosine_side = part_sqrt(ldexp(P(A + X), -1) * (q + (s + one_minus_x)));
   } else {
     const P apx = A + X;
-    out.cosine_side = Y * sqrt(ldexp(P(apx / (r + xp1) + apx / (s + xm1)), -1));
+    out.cosine_side = Y * part_sqrt(ldexp(P(apx / (r + xp1) + apx / (s + xm1)), -1));
   }
 
   if (A <= a_crossover) {
     const P am1 = ldexp(X < 1 ? P(q + y2 / (s + one_minus_x)) : P(q + (s + xm1)), -1);
-    out.im = part_log1p(am1 + sqrt(am1 * (A + 1)));
+    out.im = part_log1p(am1 + part_sqrt(am1 * (A + 1)));
   } else if (A < huge) {
-    out.im = part_log(A + sqrt((A - 1) * (A + 1)));
+    out.im = part_log(A + part_sqrt((A - 1) * (A + 1)));
   } else {
     // sqrt(A^2 - 1) is A to the last bit, and A^2 could overflow.
     out.im = part_log(A) + part_ln2<P>();
@@ -293,11 +297,11 @@ T tangent(const T& z) {
   const P s = part_sinh(y);
   if (isinf(t)) {
     // The cosine of x rounded to zero: tan(pi/2 + iy) = i * coth(y).
-    return s == 0 ? T(t, s) : T(copysign(P(0), t), P(sqrt(1 + s * s) / s));
+    return s == 0 ? T(t, s) : T(copysign(P(0), t), P(part_sqrt(1 + s * s) / s));
   }
   const P b = 1 + t * t;
   const P d = 1 + b * s * s;
-  return T(t / d, b * s * sqrt(1 + s * s) / d);
+  return T(t / d, b * s * part_sqrt(1 + s * s) / d);
 }
 
 }  // namespace cseval_complex_inverse

@@ -25,8 +25,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
+#include <boost/math/special_functions/hypot.hpp>
 #include <boost/multiprecision/complex_adaptor.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <boost/multiprecision/cpp_dec_float.hpp>
@@ -274,6 +276,38 @@ W atan_quotient(const W& n, const W& d) {
 }
 
 }  // namespace detail
+
+// The square root of a binary part: the library takes an integer root of the
+// mantissa, about one exp at a few thousand digits, where the inverse root
+// costs a few multiplications. The decimal type's own root is fast.
+template <class T>
+T fast_sqrt(const T& x) {
+  if (use_library<T>() || !(boost::multiprecision::isfinite)(x) || !(x > 0)) {
+    return sqrt(x);
+  }
+  using W = working_t<T>;
+  return T(detail::root(W(x)));
+}
+
+// sqrt(x² + y²) of finite parts without overflow, as Boost.Math's hypot,
+// whose square root is the library's.
+template <class T>
+T fast_hypot(const T& x, const T& y) {
+  if (use_library<T>()) {
+    return boost::math::hypot(x, y);
+  }
+  using W = working_t<T>;
+  W a = abs(W(x));
+  W b = abs(W(y));
+  if (a < b) {
+    std::swap(a, b);
+  }
+  if (b == 0) {
+    return T(a);
+  }
+  const W r = b / a;
+  return T(a * detail::root(W(1 + r * r)));
+}
 
 template <class T>
 T fast_log(const T& x) {

@@ -358,6 +358,8 @@ TYPED_TEST(FastFunctions, PartExponentialAndTrigonometryAgreeWithTheLibrary) {
       EXPECT_TRUE(close(sc.first, T(sin(x)), std::string("sin ") + text));
       EXPECT_TRUE(close(sc.second, T(cos(x)), std::string("cos ") + text));
       EXPECT_TRUE(close(fast_tan(x), T(tan(x)), std::string("tan ") + text));
+      EXPECT_TRUE(close(fast_sqrt(T(abs(x))), T(sqrt(T(abs(x)))), std::string("sqrt ") + text));
+      EXPECT_TRUE(close(fast_hypot(x, T(x / 3)), T(boost::math::hypot(x, T(x / 3))), std::string("hypot ") + text));
       const auto hyperbolic = fast_sinh_cosh(x);
       EXPECT_TRUE(close(hyperbolic.first, T(sinh(x)), std::string("sinh ") + text));
       EXPECT_TRUE(close(hyperbolic.second, T(cosh(x)), std::string("cosh ") + text));
@@ -367,10 +369,13 @@ TYPED_TEST(FastFunctions, PartExponentialAndTrigonometryAgreeWithTheLibrary) {
     for (const char* text : {"0", "-0", "inf", "-inf", "nan", "1e7", "-1e300"}) {
       const T x = value<T>(text);
       EXPECT_TRUE(same(fast_exp(x), T(exp(x)))) << "exp " << text;
+      EXPECT_TRUE(same(fast_sinh_cosh(x).first, T(sinh(x)))) << "sinh " << text;
+    }
+    for (const char* text : {"0", "-0", "inf", "-inf", "nan", "1e100", "-1e300"}) {
+      const T x = value<T>(text);
       EXPECT_TRUE(same(fast_sin_cos(x).first, T(sin(x)))) << "sin " << text;
       EXPECT_TRUE(same(fast_sin_cos(x).second, T(cos(x)))) << "cos " << text;
       EXPECT_TRUE(same(fast_tan(x), T(tan(x)))) << "tan " << text;
-      EXPECT_TRUE(same(fast_sinh_cosh(x).first, T(sinh(x)))) << "sinh " << text;
     }
   }
 }
