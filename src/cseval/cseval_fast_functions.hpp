@@ -22,6 +22,7 @@
 // decimal cpp_dec_float of the real expressions and the cpp_bin_float parts
 // of the complex ones.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -32,6 +33,7 @@
 #include <boost/multiprecision/complex_adaptor.hpp>
 #include <boost/multiprecision/cpp_bin_float.hpp>
 #include <boost/multiprecision/cpp_dec_float.hpp>
+#include <boost/multiprecision/cpp_int.hpp>
 
 namespace cseval_fast {
 
@@ -89,7 +91,10 @@ void divide_small(W& v, unsigned long long n) {
 // Square root of a positive finite value. The decimal backend's own root is a
 // precision-doubling Newton iteration and costs a few multiplications; the
 // binary backend takes an integer root of its mantissa, hundreds of times a
-// multiplication, so there the inverse root is iterated instead.
+// multiplication. There the inverse root is iterated on integers whose
+// length doubles with the bits gained, so that all steps together cost about
+// two full multiplications; the root itself then costs one more and a last
+// correction (Karp and Markstein) one more again.
 template <unsigned N, class E, class A, mp::expression_template_option ET>
 mp::number<mp::cpp_dec_float<N, E, A>, ET> root(const mp::number<mp::cpp_dec_float<N, E, A>, ET>& x) {
   return sqrt(x);
@@ -102,22 +107,35 @@ mp::number<mp::cpp_bin_float<N, mp::digit_base_10, A, E, MinE, MaxE>, ET> root(
   int e = 0;
   W m = frexp(x, &e);  // m in [1/2, 1)
   if (e % 2 != 0) {
-    m = ldexp(m, 1);
+    m = ldexp(m, 1);  // m in [1, 2)
     --e;
   }
-  // r approximates 1/sqrt(m) and gains twice its bits at each step.
-  W r = 1.0 / std::sqrt(m.template convert_to<double>());
-  const long bits = target_bits<W>();
-  for (long good = 48; good < bits; good *= 2) {
-    W t = m * r * r;
-    t = 1 - t;
-    r += ldexp(r * t, -1);
+  // The mantissa as an integer, m = M / 2^precision, read from the backend:
+  // a conversion through the number interface costs ten multiplications.
+  using Backend = typename W::backend_type;
+  const mp::number<typename Backend::rep_type> bits(m.backend().bits());
+  const mp::cpp_int mantissa(bits);
+  const long precision = static_cast<long>(Backend::bit_count) - 1 - static_cast<long>(m.backend().exponent());
+
+  // R / 2^p approximates 1/sqrt(m) to about p bits; each step doubles p on
+  // the mantissa cut to 2p bits: R' = R + R (1 - m R²) / 2.
+  long p = 48;
+  mp::cpp_int r = static_cast<long long>(std::ldexp(1.0 / std::sqrt(m.template convert_to<double>()), 48));
+  while (p < precision) {
+    const long q = std::min(2 * p, precision);
+    const mp::cpp_int m_q = mantissa >> static_cast<unsigned>(precision - q);  // m · 2^q
+    r <<= static_cast<unsigned>(q - p);                                          // R · 2^q
+    // 2^2q - m R², scaled by 2^q: small, the leading bits cancel.
+    mp::cpp_int error = (mp::cpp_int(1) << static_cast<unsigned>(3 * q)) - m_q * r * r;
+    error >>= static_cast<unsigned>(q);
+    r += (r * error) >> static_cast<unsigned>(2 * q + 1);
+    p = q;
   }
-  // One last step on the root itself (Karp and Markstein) repairs the
-  // rounding of the inverse.
-  W s = m * r;
-  W t = m - s * s;
-  s += ldexp(r * t, -1);
+  W inverse(r);
+  inverse = ldexp(inverse, static_cast<int>(-precision));
+  W s = m * inverse;
+  const W t = m - s * s;
+  s += ldexp(inverse * t, -1);
   return ldexp(s, e / 2);
 }
 
@@ -188,8 +206,8 @@ int reduction_bits() {
   return r < 3 ? 3 : r;
 }
 
-// log(1 + d) for d > -1 of moderate size, d given exactly: sqrt(1 + d) - 1
-// written as d / (1 + sqrt(1 + d)) halves the logarithm without cancellation.
+// log(1 + d) for d > -1 of moderate size, d given exactly: d' = sqrt(1 + d) - 1
+// halves the logarithm.
 template <class W>
 W log1p_reduced(W d) {
   if (d == 0) {
@@ -198,7 +216,10 @@ W log1p_reduced(W d) {
   const W limit = ldexp(W(1), -reduction_bits<W>());
   int k = 0;
   while (abs(d) > limit) {
-    d /= 1 + root(W(1 + d));
+    // sqrt(1 + d) - 1 cancels the bits of d above the root's last one: at
+    // most the reduction bits of the result, well within the guard digits,
+    // and no division.
+    d = root(W(1 + d)) - 1;
     ++k;
   }
   // log(1 + d) = 2 atanh(d / (2 + d))
