@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -100,8 +101,15 @@ mp::number<mp::cpp_dec_float<N, E, A>, ET> root(const mp::number<mp::cpp_dec_flo
   return sqrt(x);
 }
 
+template <class W>
+struct is_binary : std::false_type {};
+
 template <unsigned N, class A, class E, E MinE, E MaxE, mp::expression_template_option ET>
-mp::number<mp::cpp_bin_float<N, mp::digit_base_10, A, E, MinE, MaxE>, ET> root(
+struct is_binary<mp::number<mp::cpp_bin_float<N, mp::digit_base_10, A, E, MinE, MaxE>, ET>> : std::true_type {};
+
+// 1/sqrt(x) of a positive finite binary value, to about its last bit.
+template <unsigned N, class A, class E, E MinE, E MaxE, mp::expression_template_option ET>
+mp::number<mp::cpp_bin_float<N, mp::digit_base_10, A, E, MinE, MaxE>, ET> inverse_root(
     const mp::number<mp::cpp_bin_float<N, mp::digit_base_10, A, E, MinE, MaxE>, ET>& x) {
   using W = mp::number<mp::cpp_bin_float<N, mp::digit_base_10, A, E, MinE, MaxE>, ET>;
   int e = 0;
@@ -132,11 +140,20 @@ mp::number<mp::cpp_bin_float<N, mp::digit_base_10, A, E, MinE, MaxE>, ET> root(
     p = q;
   }
   W inverse(r);
-  inverse = ldexp(inverse, static_cast<int>(-precision));
-  W s = m * inverse;
-  const W t = m - s * s;
+  return ldexp(inverse, static_cast<int>(-precision - e / 2));
+}
+
+template <unsigned N, class A, class E, E MinE, E MaxE, mp::expression_template_option ET>
+mp::number<mp::cpp_bin_float<N, mp::digit_base_10, A, E, MinE, MaxE>, ET> root(
+    const mp::number<mp::cpp_bin_float<N, mp::digit_base_10, A, E, MinE, MaxE>, ET>& x) {
+  using W = mp::number<mp::cpp_bin_float<N, mp::digit_base_10, A, E, MinE, MaxE>, ET>;
+  const W inverse = inverse_root(x);
+  // One step on the root itself (Karp and Markstein) repairs the rounding of
+  // the inverse.
+  W s = x * inverse;
+  const W t = x - s * s;
   s += ldexp(inverse * t, -1);
-  return ldexp(s, e / 2);
+  return s;
 }
 
 // sum_{j>=0} (sign·u²)^j u / (2j+1), that is atanh(u) for sign +1 and atan(u)
@@ -236,9 +253,28 @@ W atan_reduced(W a) {
   }
   const W limit = ldexp(W(1), -reduction_bits<W>());
   int k = 0;
-  while (a > limit) {
-    a /= 1 + root(W(1 + a * a));
-    ++k;
+  if constexpr (is_binary<W>::value) {
+    // The angle of (x, y) = (1, a) / |(1, a)|, halved as a complex square
+    // root of a point on the unit circle: with u = (1 + x) / 2 the root is
+    // (sqrt u, y / (2 sqrt u)), one inverse root and no division a step. A
+    // drift of |(x, y)| from 1 by rounding changes the angle by as little.
+    if (a > limit) {
+      W x = inverse_root(W(1 + a * a));
+      W y = a * x;
+      while (y > limit * x) {
+        const W u = ldexp(W(1 + x), -1);
+        const W inverse = inverse_root(u);
+        x = u * inverse;
+        y = ldexp(y * inverse, -1);
+        ++k;
+      }
+      a = y / x;
+    }
+  } else {
+    while (a > limit) {
+      a /= 1 + root(W(1 + a * a));
+      ++k;
+    }
   }
   return ldexp(odd_series(a, -1), k);
 }
