@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cseval/cseval_complex.hpp"
+#include "cseval/cseval_evaluation_walk.hpp"
 #include "cseval/cseval_values.hpp"
-#include "cseval/cseval_walk.hpp"
 
 // No '>', '<' and sign: complex values have no order.
 template <class T>
@@ -24,7 +24,7 @@ template <class T>
 T cseval_complex<T>::calculate(const std::map<std::string, T>& variables_to_values,
                                const std::map<std::string, FunctionTwoArgs>& functionsTwoArgs,
                                const std::map<std::string, FunctionOneArg>& functionsOneArg) const {
-  return cseval_walk::evaluate(*this, variables_to_values, functionsTwoArgs, functionsOneArg);
+  return cseval_detail::evaluate(*this, variables_to_values, functionsTwoArgs, functionsOneArg);
 }
 
 template <class T>

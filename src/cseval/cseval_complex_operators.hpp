@@ -28,17 +28,17 @@ const T cseval_complex<T>::ONE = cseval_complex_detail::from_part_texts<T>("1.0"
 
 template <class T>
 T cseval_complex<T>::_or(T a, T b) {
-  return cseval_common::logical_or<cseval_complex>(a, b);
+  return cseval_detail::logical_or<cseval_complex>(a, b);
 }
 
 template <class T>
 T cseval_complex<T>::_and(T a, T b) {
-  return cseval_common::logical_and<cseval_complex>(a, b);
+  return cseval_detail::logical_and<cseval_complex>(a, b);
 }
 
 template <class T>
 T cseval_complex<T>::_eq(T a, T b) {
-  return cseval_common::equal<cseval_complex>(a, b);
+  return cseval_detail::equal<cseval_complex>(a, b);
 }
 
 template <class T>
@@ -53,7 +53,7 @@ T cseval_complex<T>::_sub(T a, T b) {
 
 template <class T>
 T cseval_complex<T>::_truediv(T a, T b) {
-  return cseval_common::divide<cseval_complex>(a, b);
+  return cseval_detail::divide<cseval_complex>(a, b);
 }
 
 template <class T>

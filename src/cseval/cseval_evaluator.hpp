@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cseval/cseval.hpp"
+#include "cseval/cseval_evaluation_walk.hpp"
 #include "cseval/cseval_values.hpp"
-#include "cseval/cseval_walk.hpp"
 
 template <class T>
 const std::map<std::string, typename cseval<T>::FunctionTwoArgs> cseval<T>::functionsTwoArgs = {
@@ -23,7 +23,7 @@ template <class T>
 T cseval<T>::calculate(const std::map<std::string, T>& variables_to_values,
                        const std::map<std::string, FunctionTwoArgs>& functionsTwoArgs,
                        const std::map<std::string, FunctionOneArg>& functionsOneArg) const {
-  return cseval_walk::evaluate(*this, variables_to_values, functionsTwoArgs, functionsOneArg);
+  return cseval_detail::evaluate(*this, variables_to_values, functionsTwoArgs, functionsOneArg);
 }
 
 template <class T>

@@ -396,11 +396,11 @@ TYPED_TEST(AnyDerivative, ProductsWithOneAreTheLibrarysProducts) {
   if constexpr (is_complex_node<N>) ones.push_back(T(real_t<T>(1), -real_t<T>(0)));
   for (const T& one : ones) {
     for (const T& v : special_values<T>()) {
-      EXPECT_EQ(bits(cseval_walk::chain_product<N>(one, v)), bits(T(one * v))) << bits(one) << " " << bits(v);
-      EXPECT_EQ(bits(cseval_walk::chain_product<N>(v, one)), bits(T(v * one))) << bits(one) << " " << bits(v);
+      EXPECT_EQ(bits(cseval_detail::chain_product<N>(one, v)), bits(T(one * v))) << bits(one) << " " << bits(v);
+      EXPECT_EQ(bits(cseval_detail::chain_product<N>(v, one)), bits(T(v * one))) << bits(one) << " " << bits(v);
     }
   }
   for (const T& v : special_values<T>()) {
-    EXPECT_EQ(bits(cseval_walk::chain_product<N>(v, make<T>("-2"))), bits(T(v * make<T>("-2")))) << bits(v);
+    EXPECT_EQ(bits(cseval_detail::chain_product<N>(v, make<T>("-2"))), bits(T(v * make<T>("-2")))) << bits(v);
   }
 }

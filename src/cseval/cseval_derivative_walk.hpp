@@ -30,11 +30,11 @@
 #include <boost/format.hpp>
 
 #include "core/shown_text.hpp"
+#include "cseval/cseval_evaluation_walk.hpp"
 #include "cseval/cseval_lexical.hpp"
 #include "cseval/cseval_values.hpp"
-#include "cseval/cseval_walk.hpp"
 
-namespace cseval_walk {
+namespace cseval_detail {
 
 // Whether x is the one that ONE is, bit for bit: a complex 1 - 0i equals
 // ONE but multiplies differently.
@@ -201,4 +201,4 @@ T differentiate(const Node& root, const std::string& variable, const std::map<st
   return steps.differentiate(root);
 }
 
-}  // namespace cseval_walk
+}  // namespace cseval_detail
