@@ -8,7 +8,7 @@
 #include "core/limits.hpp"
 #include "core/numbers.hpp"
 #include "cseval/cseval_lexical.hpp"
-#include "cseval/cseval_tree.hpp"
+#include "cseval/cseval_whole_tree.hpp"
 
 // One node of a real expression tree; the root stands for the whole
 // expression. T is mp_real<N>.
@@ -124,7 +124,7 @@ class cseval {
   cseval(const cseval& other, cseval_tree::fields_only);
 };
 
-#include "cseval/cseval_parser.hpp"
+#include "cseval/cseval_node_members.hpp"
 #include "cseval/cseval_operators.hpp"
 #include "cseval/cseval_evaluator.hpp"
 #include "cseval/cseval_rules.hpp"

@@ -119,7 +119,7 @@ class cseval_complex {
   cseval_complex(const cseval_complex& other, cseval_tree::fields_only);
 };
 
-#include "cseval/cseval_complex_parser.hpp"
+#include "cseval/cseval_complex_node_members.hpp"
 #include "cseval/cseval_complex_operators.hpp"
 #include "cseval/cseval_complex_evaluator.hpp"
 #include "cseval/cseval_complex_rules.hpp"

@@ -12,7 +12,7 @@
 #include "core/limits.hpp"
 #include "cseval/cseval_lexical.hpp"
 #include "cseval/cseval_scanner.hpp"
-#include "cseval/cseval_tree.hpp"
+#include "cseval/cseval_whole_tree.hpp"
 
 // The parsing algorithm, written once for both node classes.
 //

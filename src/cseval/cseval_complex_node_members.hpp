@@ -9,9 +9,9 @@
 
 #include "cseval/cseval_complex.hpp"
 #include "cseval/cseval_leaf.hpp"
-#include "cseval/cseval_parse.hpp"
+#include "cseval/cseval_tree_parsing.hpp"
 #include "cseval/cseval_scanner.hpp"
-#include "cseval/cseval_tree.hpp"
+#include "cseval/cseval_whole_tree.hpp"
 
 namespace cseval_leaf {
 
