@@ -9,8 +9,9 @@
 #include "cseval/cseval_lexical.hpp"
 #include "cseval/cseval_scan_source.hpp"
 
-// Ranges of an indexed text and the bracket groups around them: what lies
-// outside brackets in a range, and how enclosing groups are stripped.
+// The scanner's second part (cseval_scanner.hpp says what defines it):
+// ranges of an indexed text and the bracket groups around them, that is what
+// lies outside brackets in a range and how enclosing groups are stripped.
 namespace cseval_detail {
 
 [[noreturn]] BOOST_NOINLINE inline void throw_adjacent_groups() {

@@ -8,14 +8,15 @@
 #include "cseval/cseval_scan_ranges.hpp"
 #include "cseval/cseval_scan_source.hpp"
 
-// The sign scan: the operator position of each character of an operator set
-// in a range, where '+' and '-' need more than the rightmost occurrence
-// (exponent signs and runs of signs).
+// The scanner's last part (cseval_scanner.hpp says what defines it): the
+// operator position of each character of an operator set in a range, where
+// '+' and '-' need more than the rightmost occurrence (exponent signs and
+// runs of signs).
 namespace cseval_detail {
 
 // Operator positions, relative to the start of the range, for every byte
 // value: npos where a character has none (or is outside the operator set).
-struct positions {
+struct operator_position_table {
   unsigned long at[256];
   unsigned long operator[](char c) const { return at[static_cast<unsigned char>(c)]; }
 };
@@ -27,7 +28,8 @@ struct positions {
 // A backward walk over the range meets the two signs' first usable
 // occurrences in turn; the signs that a run passes over are not met.
 inline void scan_operator_positions(const scan_source& src, const scan_range& r,
-                                    const std::string& operations, positions& out) {
+                                    const std::string& operations,
+                                    operator_position_table& out) {
   const std::string& text = src.text;
   for (auto& p : out.at) p = npos;
   bool has_sign[2] = {false, false};
@@ -76,7 +78,7 @@ inline void scan_operator_positions(const scan_source& src, const scan_range& r,
 inline std::unordered_map<char, unsigned long> operator_positions(const std::string& text,
                                                                   const std::string& operations) {
   const scan_source src(text, operations);
-  positions found;
+  operator_position_table found;
   scan_operator_positions(src, scan_range(src, 0, text.size()), operations, found);
   std::unordered_map<char, unsigned long> result;
   for (const char c : operations) result[c] = found[c];

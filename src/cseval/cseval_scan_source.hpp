@@ -10,7 +10,8 @@
 
 #include "cseval/cseval_lexical.hpp"
 
-// Source indexing: one pass over an expression text records, per bracket
+// The scanner's first part (cseval_scanner.hpp says what defines it):
+// source indexing. One pass over an expression text records, per bracket
 // depth, where each operator character stands, so that later questions about
 // a range of the text are binary searches, not walks over the range.
 namespace cseval_detail {

@@ -14,7 +14,8 @@
 #include "cseval/cseval_scanner.hpp"
 #include "cseval/cseval_whole_tree.hpp"
 
-// The parsing algorithm, written once for both node classes.
+// The parsing algorithm, written once for both node classes. Its executable
+// definition is `reference::parse` in tests/cpp/test_parser_reference.hpp.
 //
 // The root's constructor indexes its text once (`scan_source`); every
 // node is then parsed from a range of that text, and enclosing brackets are
@@ -50,7 +51,7 @@ inline void check_depth(unsigned long depth) {
 
 enum class split_kind : unsigned char { leaf, sign, binary, call };
 
-struct split {
+struct node_split {
   split_kind kind;
   std::size_t at;  // the operator, or the first '(' of a call
 };
@@ -58,11 +59,11 @@ struct split {
 // Chooses how the non-empty, stripped range [begin, end) is parsed: the
 // loosest operator character with a usable position splits it; otherwise it
 // is a call or a leaf.
-BOOST_NOINLINE inline split choose_split(const scan_source& src, std::size_t begin,
-                                         std::size_t end) {
+BOOST_NOINLINE inline node_split choose_split(const scan_source& src, std::size_t begin,
+                                              std::size_t end) {
   const std::string& text = src.text;
   const scan_range r(src, begin, end);
-  positions found;
+  operator_position_table found;
   scan_operator_positions(src, r, kOperations, found);
   for (const char c : kOperations) {
     if (found[c] == npos) continue;
@@ -119,7 +120,7 @@ void parse_node(Node& node, const scan_source& src, std::size_t begin, std::size
   strip_enclosing_brackets(src, begin, end);
   if (begin == end) throw_empty();
 
-  const split s = choose_split(src, begin, end);
+  const node_split s = choose_split(src, begin, end);
   const std::string& text = src.text;
   switch (s.kind) {
     case split_kind::leaf:
