@@ -3,15 +3,14 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-#include <utility>
 
 #include <boost/config.hpp>
 
 #include "cseval/cseval_complex.hpp"
 #include "cseval/cseval_leaf.hpp"
-#include "cseval/cseval_parse.hpp"
+#include "cseval/cseval_tree_parsing.hpp"
 #include "cseval/cseval_scanner.hpp"
-#include "cseval/cseval_tree.hpp"
+#include "cseval/cseval_whole_tree.hpp"
 
 namespace cseval_leaf {
 
@@ -39,13 +38,9 @@ struct complex_numbers {
 
 template <class T>
 cseval_complex<T>::cseval_complex(std::string expression, char unit)
-    : cseval_complex(std::move(expression), unit, 1) {}
-
-template <class T>
-cseval_complex<T>::cseval_complex(std::string expression, char unit, unsigned long depth)
     : kind(kKindEmpty), id(), value(), left(nullptr), right(nullptr), imaginary_unit(unit) {
-  cseval_parse::parse_text(
-      *this, expression, depth, [unit] { return new cseval_complex(unit); },
+  cseval_detail::parse_text(
+      *this, expression, [unit] { return new cseval_complex(unit); },
       [](cseval_complex& node, const std::string& text) {
         const bool is_unit = text.size() == 1 && text[0] == node.imaginary_unit;
         cseval_leaf::classify_leaf<cseval_leaf::complex_numbers<T>>(node, text, is_unit);
@@ -58,7 +53,7 @@ cseval_complex<T>::cseval_complex(char unit)
     : kind(kKindEmpty), id(), value(), left(nullptr), right(nullptr), imaginary_unit(unit) {}
 
 template <class T>
-cseval_complex<T>::cseval_complex(const cseval_complex& other, cseval_tree::fields_only)
+cseval_complex<T>::cseval_complex(const cseval_complex& other, cseval_detail::fields_only)
     : kind(other.kind),
       id(other.id),
       value(other.value),
@@ -68,29 +63,29 @@ cseval_complex<T>::cseval_complex(const cseval_complex& other, cseval_tree::fiel
 
 template <class T>
 cseval_complex<T>::cseval_complex(const cseval_complex& other)
-    : cseval_complex(other, cseval_tree::fields_only{}) {
-  cseval_tree::copy_children(*this, other, [](const cseval_complex& from) {
-    return new cseval_complex(from, cseval_tree::fields_only{});
+    : cseval_complex(other, cseval_detail::fields_only{}) {
+  cseval_detail::copy_children(*this, other, [](const cseval_complex& from) {
+    return new cseval_complex(from, cseval_detail::fields_only{});
   });
 }
 
 template <class T>
 cseval_complex<T>::~cseval_complex() {
-  cseval_tree::release_children(*this);
+  cseval_detail::release_children(*this);
 }
 
 template <class T>
 bool cseval_complex<T>::isThereSymbolsOutsideParentheses(const std::string& expression) const {
-  return cseval_scan::symbols_outside_parentheses(expression);
+  return cseval_detail::symbols_outside_parentheses(expression);
 }
 
 template <class T>
 std::unordered_map<char, unsigned long> cseval_complex<T>::operations_outside_parentheses(
     const std::string& expression, const std::string& operations) const {
-  return cseval_scan::operator_positions(expression, operations);
+  return cseval_detail::operator_positions(expression, operations);
 }
 
 template <class T>
 void cseval_complex<T>::collect_variables(std::unordered_set<std::string>* variables) {
-  cseval_tree::collect_variables(*this, variables);
+  cseval_detail::collect_variables(*this, variables);
 }

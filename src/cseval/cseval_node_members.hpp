@@ -3,15 +3,14 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-#include <utility>
 
 #include <boost/config.hpp>
 
 #include "cseval/cseval.hpp"
 #include "cseval/cseval_leaf.hpp"
-#include "cseval/cseval_parse.hpp"
+#include "cseval/cseval_tree_parsing.hpp"
 #include "cseval/cseval_scanner.hpp"
-#include "cseval/cseval_tree.hpp"
+#include "cseval/cseval_whole_tree.hpp"
 
 namespace cseval_leaf {
 
@@ -34,13 +33,10 @@ struct real_numbers {
 }  // namespace cseval_leaf
 
 template <class T>
-cseval<T>::cseval(std::string expression) : cseval(std::move(expression), 1) {}
-
-template <class T>
-cseval<T>::cseval(std::string expression, unsigned long depth)
+cseval<T>::cseval(std::string expression)
     : kind(kKindEmpty), id(), value(), left(nullptr), right(nullptr) {
-  cseval_parse::parse_text(
-      *this, expression, depth, [] { return new cseval(); },
+  cseval_detail::parse_text(
+      *this, expression, [] { return new cseval(); },
       [](cseval& node, const std::string& text) {
         cseval_leaf::classify_leaf<cseval_leaf::real_numbers<T>>(node, text, false);
       });
@@ -51,33 +47,33 @@ template <class T>
 cseval<T>::cseval() : kind(kKindEmpty), id(), value(), left(nullptr), right(nullptr) {}
 
 template <class T>
-cseval<T>::cseval(const cseval& other, cseval_tree::fields_only)
+cseval<T>::cseval(const cseval& other, cseval_detail::fields_only)
     : kind(other.kind), id(other.id), value(other.value), left(nullptr), right(nullptr) {}
 
 template <class T>
-cseval<T>::cseval(const cseval& other) : cseval(other, cseval_tree::fields_only{}) {
-  cseval_tree::copy_children(*this, other, [](const cseval& from) {
-    return new cseval(from, cseval_tree::fields_only{});
+cseval<T>::cseval(const cseval& other) : cseval(other, cseval_detail::fields_only{}) {
+  cseval_detail::copy_children(*this, other, [](const cseval& from) {
+    return new cseval(from, cseval_detail::fields_only{});
   });
 }
 
 template <class T>
 cseval<T>::~cseval() {
-  cseval_tree::release_children(*this);
+  cseval_detail::release_children(*this);
 }
 
 template <class T>
 bool cseval<T>::isThereSymbolsOutsideParentheses(const std::string& expression) const {
-  return cseval_scan::symbols_outside_parentheses(expression);
+  return cseval_detail::symbols_outside_parentheses(expression);
 }
 
 template <class T>
 std::unordered_map<char, unsigned long> cseval<T>::operations_outside_parentheses(
     const std::string& expression, const std::string& operations) const {
-  return cseval_scan::operator_positions(expression, operations);
+  return cseval_detail::operator_positions(expression, operations);
 }
 
 template <class T>
 void cseval<T>::collect_variables(std::unordered_set<std::string>* variables) {
-  cseval_tree::collect_variables(*this, variables);
+  cseval_detail::collect_variables(*this, variables);
 }
