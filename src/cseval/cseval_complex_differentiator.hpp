@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cseval/cseval_complex.hpp"
-#include "cseval/cseval_values.hpp"
+#include "cseval/cseval_number_reading.hpp"
 #include "cseval/cseval_walk_derivative.hpp"
 
 // No sign; the abs rule always raises.
@@ -38,6 +38,6 @@ T cseval_complex<T>::calculate_derivative(
     const std::map<std::string, FunctionOneArg>& functionsOneArg,
     const std::map<std::string, FunctionTwoArgs>& functionsTwoArgsDLeft,
     const std::map<std::string, FunctionTwoArgs>& functionsTwoArgsDRight) const {
-  return calculate_derivative(variable, cseval_values::read_values<T>(variables_to_values), functionsTwoArgs,
+  return calculate_derivative(variable, cseval_detail::read_values<T>(variables_to_values), functionsTwoArgs,
                               functionsOneArg, functionsTwoArgsDLeft, functionsTwoArgsDRight);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cseval/cseval.hpp"
-#include "cseval/cseval_values.hpp"
+#include "cseval/cseval_number_reading.hpp"
 #include "cseval/cseval_walk_derivative.hpp"
 
 template <class T>
@@ -37,6 +37,6 @@ T cseval<T>::calculate_derivative(const std::string& variable,
                                   const std::map<std::string, FunctionOneArg>& functionsOneArg,
                                   const std::map<std::string, FunctionTwoArgs>& functionsTwoArgsDLeft,
                                   const std::map<std::string, FunctionTwoArgs>& functionsTwoArgsDRight) const {
-  return calculate_derivative(variable, cseval_values::read_values<T>(variables_to_values), functionsTwoArgs,
+  return calculate_derivative(variable, cseval_detail::read_values<T>(variables_to_values), functionsTwoArgs,
                               functionsOneArg, functionsTwoArgsDLeft, functionsTwoArgsDRight);
 }
