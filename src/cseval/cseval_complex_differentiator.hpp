@@ -2,7 +2,7 @@
 
 #include "cseval/cseval_complex.hpp"
 #include "cseval/cseval_derivative_walk.hpp"
-#include "cseval/cseval_values.hpp"
+#include "cseval/cseval_number_reading.hpp"
 
 // No sign; the abs rule always raises.
 template <class T>
@@ -38,6 +38,6 @@ T cseval_complex<T>::calculate_derivative(
     const std::map<std::string, FunctionOneArg>& functionsOneArg,
     const std::map<std::string, FunctionTwoArgs>& functionsTwoArgsDLeft,
     const std::map<std::string, FunctionTwoArgs>& functionsTwoArgsDRight) const {
-  return calculate_derivative(variable, cseval_values::read_values<T>(variables_to_values), functionsTwoArgs,
+  return calculate_derivative(variable, cseval_detail::read_values<T>(variables_to_values), functionsTwoArgs,
                               functionsOneArg, functionsTwoArgsDLeft, functionsTwoArgsDRight);
 }

@@ -4,33 +4,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <boost/config.hpp>
-
 #include "cseval/cseval.hpp"
 #include "cseval/cseval_leaf.hpp"
 #include "cseval/cseval_tree_parsing.hpp"
 #include "cseval/cseval_scanner.hpp"
 #include "cseval/cseval_whole_tree.hpp"
-
-namespace cseval_leaf {
-
-// Values of real leaves, read in out-of-line helpers so that no number
-// temporary sits in a parsing frame.
-template <class T>
-struct real_numbers {
-  static constexpr bool has_imaginary_unit = false;
-
-  BOOST_NOINLINE static void read(T& value, const std::string& text) {
-    const T read = cseval_values::read_value<T>(text);
-    value = read;
-  }
-  BOOST_NOINLINE static void read_pi(T& value) {
-    const T read(kPiDigits);
-    value = read;
-  }
-};
-
-}  // namespace cseval_leaf
 
 template <class T>
 cseval<T>::cseval(std::string expression)
@@ -38,7 +16,7 @@ cseval<T>::cseval(std::string expression)
   cseval_detail::parse_text(
       *this, expression, [] { return new cseval(); },
       [](cseval& node, const std::string& text) {
-        cseval_leaf::classify_leaf<cseval_leaf::real_numbers<T>>(node, text, false);
+        cseval_detail::classify_leaf(node, text, false);
       });
 }
 
