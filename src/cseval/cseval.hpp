@@ -8,7 +8,7 @@
 #include "core/limits.hpp"
 #include "core/numbers.hpp"
 #include "cseval/cseval_lexical.hpp"
-#include "cseval/cseval_tree.hpp"
+#include "cseval/cseval_whole_tree.hpp"
 
 // One node of a real expression tree; the root stands for the whole
 // expression. T is mp_real<N>.
@@ -115,16 +115,13 @@ class cseval {
   static const std::map<std::string, FunctionTwoArgs> functionsTwoArgsDRight;
 
  private:
-  // The parsing constructor of a node `depth` levels below the root (the
-  // root is level 1); refuses to go past kMaxDepth.
-  cseval(std::string expression, unsigned long depth);
   // A node in its initial, unclassified state, which the parser fills in.
   cseval();
   // A childless copy of one node, which the tree copy gives its children.
-  cseval(const cseval& other, cseval_tree::fields_only);
+  cseval(const cseval& other, cseval_detail::fields_only);
 };
 
-#include "cseval/cseval_parser.hpp"
+#include "cseval/cseval_node_members.hpp"
 #include "cseval/cseval_operators.hpp"
 #include "cseval/cseval_evaluator.hpp"
 #include "cseval/cseval_rules.hpp"

@@ -6,7 +6,7 @@
 // cseval<T> or cseval_complex<T>: its ZERO is what truth tests and the
 // division guard compare with, and its ZERO and ONE are the only results a
 // logical operator gives.
-namespace cseval_common {
+namespace cseval_detail {
 
 // False only for a value equal to ZERO: a zero of either sign (complex: both
 // parts), never a NaN, which equals nothing.
@@ -49,4 +49,4 @@ T divide(const T& a, const T& b) {
   return a / b;
 }
 
-}  // namespace cseval_common
+}  // namespace cseval_detail

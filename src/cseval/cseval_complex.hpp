@@ -110,16 +110,13 @@ class cseval_complex {
   static const std::map<std::string, FunctionTwoArgs> functionsTwoArgsDRight;
 
  private:
-  // The parsing constructor of a node `depth` levels below the root (the
-  // root is level 1); refuses to go past kMaxDepth.
-  cseval_complex(std::string expression, char imaginary_unit, unsigned long depth);
   // A node in its initial, unclassified state, which the parser fills in.
   explicit cseval_complex(char imaginary_unit);
   // A childless copy of one node, which the tree copy gives its children.
-  cseval_complex(const cseval_complex& other, cseval_tree::fields_only);
+  cseval_complex(const cseval_complex& other, cseval_detail::fields_only);
 };
 
-#include "cseval/cseval_complex_parser.hpp"
+#include "cseval/cseval_complex_node_members.hpp"
 #include "cseval/cseval_complex_operators.hpp"
 #include "cseval/cseval_complex_evaluator.hpp"
 #include "cseval/cseval_complex_rules.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cseval/cseval_complex.hpp"
-#include "cseval/cseval_values.hpp"
-#include "cseval/cseval_walk_derivative.hpp"
+#include "cseval/cseval_derivative_walk.hpp"
+#include "cseval/cseval_number_reading.hpp"
 
 // No sign; the abs rule always raises.
 template <class T>
@@ -27,8 +27,8 @@ T cseval_complex<T>::calculate_derivative(
     const std::map<std::string, FunctionOneArg>& functionsOneArg,
     const std::map<std::string, FunctionTwoArgs>& functionsTwoArgsDLeft,
     const std::map<std::string, FunctionTwoArgs>& functionsTwoArgsDRight) const {
-  return cseval_walk::differentiate(*this, variable, variables_to_values, functionsTwoArgs, functionsOneArg,
-                                    functionsTwoArgsDLeft, functionsTwoArgsDRight);
+  return cseval_detail::differentiate(*this, variable, variables_to_values, functionsTwoArgs, functionsOneArg,
+                                      functionsTwoArgsDLeft, functionsTwoArgsDRight);
 }
 
 template <class T>
@@ -38,6 +38,6 @@ T cseval_complex<T>::calculate_derivative(
     const std::map<std::string, FunctionOneArg>& functionsOneArg,
     const std::map<std::string, FunctionTwoArgs>& functionsTwoArgsDLeft,
     const std::map<std::string, FunctionTwoArgs>& functionsTwoArgsDRight) const {
-  return calculate_derivative(variable, cseval_values::read_values<T>(variables_to_values), functionsTwoArgs,
+  return calculate_derivative(variable, cseval_detail::read_values<T>(variables_to_values), functionsTwoArgs,
                               functionsOneArg, functionsTwoArgsDLeft, functionsTwoArgsDRight);
 }

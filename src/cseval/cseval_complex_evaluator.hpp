@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cseval/cseval_complex.hpp"
-#include "cseval/cseval_values.hpp"
-#include "cseval/cseval_walk.hpp"
+#include "cseval/cseval_evaluation_walk.hpp"
+#include "cseval/cseval_number_reading.hpp"
 
 // No '>', '<' and sign: complex values have no order.
 template <class T>
@@ -24,19 +24,19 @@ template <class T>
 T cseval_complex<T>::calculate(const std::map<std::string, T>& variables_to_values,
                                const std::map<std::string, FunctionTwoArgs>& functionsTwoArgs,
                                const std::map<std::string, FunctionOneArg>& functionsOneArg) const {
-  return cseval_walk::evaluate(*this, variables_to_values, functionsTwoArgs, functionsOneArg);
+  return cseval_detail::evaluate(*this, variables_to_values, functionsTwoArgs, functionsOneArg);
 }
 
 template <class T>
 T cseval_complex<T>::calculate(const std::map<std::string, std::string>& variables_to_values,
                                const std::map<std::string, FunctionTwoArgs>& functionsTwoArgs,
                                const std::map<std::string, FunctionOneArg>& functionsOneArg) const {
-  return calculate(cseval_values::read_values<T>(variables_to_values), functionsTwoArgs, functionsOneArg);
+  return calculate(cseval_detail::read_values<T>(variables_to_values), functionsTwoArgs, functionsOneArg);
 }
 
 template <class T>
 T cseval_complex<T>::calculate(const std::map<std::string, double>& variables_to_values,
                                const std::map<std::string, FunctionTwoArgs>& functionsTwoArgs,
                                const std::map<std::string, FunctionOneArg>& functionsOneArg) const {
-  return calculate(cseval_values::read_values<T>(variables_to_values), functionsTwoArgs, functionsOneArg);
+  return calculate(cseval_detail::read_values<T>(variables_to_values), functionsTwoArgs, functionsOneArg);
 }

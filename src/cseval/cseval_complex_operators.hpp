@@ -5,40 +5,27 @@
 #include "cseval/cseval_complex_inverse.hpp"
 #include "cseval/cseval_fast_exponential.hpp"
 #include "cseval/cseval_fast_functions.hpp"
-
-namespace cseval_complex_detail {
-
-// Reads the real part before the imaginary one, each as a part of the
-// complex type's own precision.
-template <class T>
-T from_part_texts(const char* real, const char* imag) {
-  using Part = typename boost::multiprecision::component_type<T>::type;
-  const Part re(real);
-  const Part im(imag);
-  return T(re, im);
-}
-
-}  // namespace cseval_complex_detail
+#include "cseval/cseval_number_reading.hpp"
 
 template <class T>
-const T cseval_complex<T>::ZERO = cseval_complex_detail::from_part_texts<T>("0.0", "0.0");
+const T cseval_complex<T>::ZERO = cseval_detail::read_complex<T>("0.0", "0.0");
 
 template <class T>
-const T cseval_complex<T>::ONE = cseval_complex_detail::from_part_texts<T>("1.0", "0.0");
+const T cseval_complex<T>::ONE = cseval_detail::read_complex<T>("1.0", "0.0");
 
 template <class T>
 T cseval_complex<T>::_or(T a, T b) {
-  return cseval_common::logical_or<cseval_complex>(a, b);
+  return cseval_detail::logical_or<cseval_complex>(a, b);
 }
 
 template <class T>
 T cseval_complex<T>::_and(T a, T b) {
-  return cseval_common::logical_and<cseval_complex>(a, b);
+  return cseval_detail::logical_and<cseval_complex>(a, b);
 }
 
 template <class T>
 T cseval_complex<T>::_eq(T a, T b) {
-  return cseval_common::equal<cseval_complex>(a, b);
+  return cseval_detail::equal<cseval_complex>(a, b);
 }
 
 template <class T>
@@ -53,7 +40,7 @@ T cseval_complex<T>::_sub(T a, T b) {
 
 template <class T>
 T cseval_complex<T>::_truediv(T a, T b) {
-  return cseval_common::divide<cseval_complex>(a, b);
+  return cseval_detail::divide<cseval_complex>(a, b);
 }
 
 template <class T>

@@ -27,22 +27,23 @@ T cseval_complex<T>::_mul2(T a, T) {
 
 template <class T>
 T cseval_complex<T>::_truediv1(T, T b) {
-  return cseval_common::reciprocal<cseval_complex>(b);
+  return cseval_detail::reciprocal<cseval_complex>(b);
 }
 
 template <class T>
 T cseval_complex<T>::_truediv2(T a, T b) {
-  return cseval_common::quotient_by_divisor<cseval_complex>(a, b);
+  return cseval_detail::quotient_by_divisor<cseval_complex>(a, b);
 }
 
 template <class T>
 T cseval_complex<T>::_pow1(T a, T b) {
-  return cseval_common::power_by_base<cseval_complex>(a, b);
+  return cseval_detail::power_by_base<cseval_complex>(a, b);
 }
 
 template <class T>
 T cseval_complex<T>::_pow2(T a, T b) {
-  return cseval_common::power_by_exponent<cseval_complex>(a, b);
+  const T l = _log(a);
+  return l * _pow(a, b);
 }
 
 template <class T>
@@ -52,10 +53,10 @@ T cseval_complex<T>::_sin_d(T a, T) {
 
 template <class T>
 T cseval_complex<T>::_cos_d(T a, T) {
-  return cseval_common::negated_sine<cseval_complex>(a);
+  return ZERO - _sin(a);
 }
 
-namespace cseval_complex_detail {
+namespace cseval_detail {
 
 // 1/sqrt(1 - a*a), on the cut (a real, |a| > 1) on the side that the sign of
 // a's zero imaginary part picks, as _asin and _acos do. The imaginary part of
@@ -63,7 +64,7 @@ namespace cseval_complex_detail {
 // the root of a negative real value with a -0 imaginary part is taken on the
 // lower side, where the library's sqrt always gives the upper one.
 template <class Node, class T>
-T inverse_sqrt_one_minus_square(const T& a, const char* message) {
+T inverse_sqrt_one_minus_square_on_cut(const T& a, const char* message) {
   using Part = typename boost::multiprecision::component_type<T>::type;
   const T square = a * a;
   if (square == Node::ONE) {
@@ -77,7 +78,7 @@ T inverse_sqrt_one_minus_square(const T& a, const char* message) {
   return Node::ONE / root;
 }
 
-}  // namespace cseval_complex_detail
+}  // namespace cseval_detail
 
 // 1/(c*c) overflows c*c to inf - inf = NaN once |Im a| passes about 7e8,
 // where the true value underflows to zero; the square of 1/c does not.
@@ -93,29 +94,31 @@ T cseval_complex<T>::_tan_d(T a, T) {
 
 template <class T>
 T cseval_complex<T>::_asin_d(T a, T) {
-  return cseval_complex_detail::inverse_sqrt_one_minus_square<cseval_complex>(
+  return cseval_detail::inverse_sqrt_one_minus_square_on_cut<cseval_complex>(
       a, "Division by zero during the computation of the arcsin derivative");
 }
 
 template <class T>
 T cseval_complex<T>::_acos_d(T a, T) {
-  return ZERO - cseval_complex_detail::inverse_sqrt_one_minus_square<cseval_complex>(
+  return ZERO - cseval_detail::inverse_sqrt_one_minus_square_on_cut<cseval_complex>(
                     a, "Division by zero during the computation of the arccos derivative");
 }
 
+// No guard: a zero a*a + 1 (a = +-i) is divided by the library like any
+// other.
 template <class T>
 T cseval_complex<T>::_atan_d(T a, T) {
-  return cseval_common::arctangent_derivative<cseval_complex>(a);
+  return ONE / (a * a + ONE);
 }
 
 template <class T>
 T cseval_complex<T>::_log_d(T a, T) {
-  return cseval_common::logarithm_derivative<cseval_complex>(a);
+  return cseval_detail::logarithm_derivative<cseval_complex>(a);
 }
 
 template <class T>
 T cseval_complex<T>::_sqrt_d(T a, T) {
-  return cseval_common::square_root_derivative<cseval_complex>(a);
+  return cseval_detail::square_root_derivative<cseval_complex>(a);
 }
 
 template <class T>

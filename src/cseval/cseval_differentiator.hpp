@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cseval/cseval.hpp"
-#include "cseval/cseval_values.hpp"
-#include "cseval/cseval_walk_derivative.hpp"
+#include "cseval/cseval_derivative_walk.hpp"
+#include "cseval/cseval_number_reading.hpp"
 
 template <class T>
 const std::map<std::string, typename cseval<T>::FunctionTwoArgs> cseval<T>::functionsTwoArgsDLeft = {
@@ -26,8 +26,8 @@ T cseval<T>::calculate_derivative(const std::string& variable, const std::map<st
                                   const std::map<std::string, FunctionOneArg>& functionsOneArg,
                                   const std::map<std::string, FunctionTwoArgs>& functionsTwoArgsDLeft,
                                   const std::map<std::string, FunctionTwoArgs>& functionsTwoArgsDRight) const {
-  return cseval_walk::differentiate(*this, variable, variables_to_values, functionsTwoArgs, functionsOneArg,
-                                    functionsTwoArgsDLeft, functionsTwoArgsDRight);
+  return cseval_detail::differentiate(*this, variable, variables_to_values, functionsTwoArgs, functionsOneArg,
+                                      functionsTwoArgsDLeft, functionsTwoArgsDRight);
 }
 
 template <class T>
@@ -37,6 +37,6 @@ T cseval<T>::calculate_derivative(const std::string& variable,
                                   const std::map<std::string, FunctionOneArg>& functionsOneArg,
                                   const std::map<std::string, FunctionTwoArgs>& functionsTwoArgsDLeft,
                                   const std::map<std::string, FunctionTwoArgs>& functionsTwoArgsDRight) const {
-  return calculate_derivative(variable, cseval_values::read_values<T>(variables_to_values), functionsTwoArgs,
+  return calculate_derivative(variable, cseval_detail::read_values<T>(variables_to_values), functionsTwoArgs,
                               functionsOneArg, functionsTwoArgsDLeft, functionsTwoArgsDRight);
 }

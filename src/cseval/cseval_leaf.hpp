@@ -9,16 +9,16 @@
 
 #include "core/shown_text.hpp"
 #include "cseval/cseval_lexical.hpp"
-#include "cseval/cseval_literal.hpp"
-#include "cseval/cseval_values.hpp"
+#include "cseval/cseval_number_reading.hpp"
+#include "cseval/cseval_pi.hpp"
 
 // Classification of a text without operator and call: pi, the bare imaginary
 // unit, a numeric literal or a variable name. Written once for both node
-// classes; `Numbers` reads values into the node's number type and says
-// whether the node class knows an imaginary unit; a literal is read as a
-// value text is (cseval_values::read_value). Kept out of
-// line so that its locals never sit in the recursive parsing frames.
-namespace cseval_leaf {
+// classes; only complex nodes know an imaginary unit. Pi and a literal are
+// read as a value text is (read_value). Kept out of line, like the readers
+// below, so that their locals and number temporaries never sit in the
+// recursive parsing frames.
+namespace cseval_detail {
 
 [[noreturn]] BOOST_NOINLINE inline void throw_unknown_number(const std::string& text) {
   throw std::invalid_argument((boost::format("Unknown number value: %s") % text).str());
@@ -44,19 +44,31 @@ inline std::string forbidden_characters(const std::string& text) {
   return list;
 }
 
-template <class Numbers, class Node>
+template <class T>
+BOOST_NOINLINE void read_leaf_value(T& value, const std::string& text) {
+  const T read = read_value<T>(text);
+  value = read;
+}
+
+template <class T>
+BOOST_NOINLINE void read_imaginary_unit(T& value) {
+  const T read = read_complex<T>("0.0", "1.0");
+  value = read;
+}
+
+template <class Node>
 BOOST_NOINLINE void classify_leaf(Node& node, const std::string& text, bool is_imaginary_unit) {
   if (text == "pi") {
     node.kind = kKindNumber;
     node.id = "pi";
-    Numbers::read_pi(node.value);
+    read_leaf_value(node.value, kPiDigits);
     return;
   }
-  if constexpr (Numbers::has_imaginary_unit) {
+  if constexpr (is_complex_v<decltype(node.value)>) {
     if (is_imaginary_unit) {
       node.kind = kKindNumber;
       node.id = text;
-      Numbers::read_imaginary_unit(node.value);
+      read_imaginary_unit(node.value);
       return;
     }
   }
@@ -64,7 +76,7 @@ BOOST_NOINLINE void classify_leaf(Node& node, const std::string& text, bool is_i
     node.kind = kKindNumber;
     node.id = text;
     try {
-      Numbers::read(node.value, text);
+      read_leaf_value(node.value, text);
     } catch (...) {
       throw_unknown_number(text);
     }
@@ -83,4 +95,4 @@ BOOST_NOINLINE void classify_leaf(Node& node, const std::string& text, bool is_i
   node.id = text;
 }
 
-}  // namespace cseval_leaf
+}  // namespace cseval_detail

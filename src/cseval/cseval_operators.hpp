@@ -13,28 +13,28 @@ const T cseval<T>::ONE("1");
 
 template <class T>
 T cseval<T>::_or(T a, T b) {
-  return cseval_common::logical_or<cseval>(a, b);
+  return cseval_detail::logical_or<cseval>(a, b);
 }
 
 template <class T>
 T cseval<T>::_and(T a, T b) {
-  return cseval_common::logical_and<cseval>(a, b);
+  return cseval_detail::logical_and<cseval>(a, b);
 }
 
 template <class T>
 T cseval<T>::_eq(T a, T b) {
-  return cseval_common::equal<cseval>(a, b);
+  return cseval_detail::equal<cseval>(a, b);
 }
 
 // A NaN operand makes both orderings false, as it does for the number type.
 template <class T>
 T cseval<T>::_gt(T a, T b) {
-  return cseval_common::truth<cseval, T>(a > b);
+  return cseval_detail::truth<cseval, T>(a > b);
 }
 
 template <class T>
 T cseval<T>::_lt(T a, T b) {
-  return cseval_common::truth<cseval, T>(a < b);
+  return cseval_detail::truth<cseval, T>(a < b);
 }
 
 // The library returns an infinite left operand as it is even when the right
@@ -57,7 +57,7 @@ T cseval<T>::_sub(T a, T b) {
 
 template <class T>
 T cseval<T>::_truediv(T a, T b) {
-  return cseval_common::divide<cseval>(a, b);
+  return cseval_detail::divide<cseval>(a, b);
 }
 
 template <class T>

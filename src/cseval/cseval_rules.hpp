@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stdexcept>
+
 #include "cseval/cseval.hpp"
 #include "cseval/cseval_common_rules.hpp"
 
@@ -25,22 +27,23 @@ T cseval<T>::_mul2(T a, T) {
 
 template <class T>
 T cseval<T>::_truediv1(T, T b) {
-  return cseval_common::reciprocal<cseval>(b);
+  return cseval_detail::reciprocal<cseval>(b);
 }
 
 template <class T>
 T cseval<T>::_truediv2(T a, T b) {
-  return cseval_common::quotient_by_divisor<cseval>(a, b);
+  return cseval_detail::quotient_by_divisor<cseval>(a, b);
 }
 
 template <class T>
 T cseval<T>::_pow1(T a, T b) {
-  return cseval_common::power_by_base<cseval>(a, b);
+  return cseval_detail::power_by_base<cseval>(a, b);
 }
 
 template <class T>
 T cseval<T>::_pow2(T a, T b) {
-  return cseval_common::power_by_exponent<cseval>(a, b);
+  const T l = _log(a);
+  return l * _pow(a, b);
 }
 
 template <class T>
@@ -50,37 +53,60 @@ T cseval<T>::_sin_d(T a, T) {
 
 template <class T>
 T cseval<T>::_cos_d(T a, T) {
-  return cseval_common::negated_sine<cseval>(a);
+  return ZERO - _sin(a);
 }
 
+// One cosine serves both the guard and the square: it is the same value each
+// time, and at high precision it is the expensive part.
 template <class T>
 T cseval<T>::_tan_d(T a, T) {
-  return cseval_common::inverse_cosine_square<cseval>(a);
+  const T c = _cos(a);
+  if (c == ZERO) {
+    throw std::invalid_argument("Division by zero during the computation of the tangent derivative");
+  }
+  return ONE / (c * c);
 }
+
+namespace cseval_detail {
+
+// 1/sqrt(1 - a*a), shared by the arc sine and (negated) the arc cosine.
+template <class Node, class T>
+T inverse_sqrt_one_minus_square(const T& a, const char* message) {
+  const T square = a * a;
+  if (square == Node::ONE) {
+    throw std::invalid_argument(message);
+  }
+  return Node::ONE / sqrt(Node::ONE - square);
+}
+
+}  // namespace cseval_detail
 
 template <class T>
 T cseval<T>::_asin_d(T a, T) {
-  return cseval_common::arcsine_derivative<cseval>(a);
+  return cseval_detail::inverse_sqrt_one_minus_square<cseval>(
+      a, "Division by zero during the computation of the arcsin derivative");
 }
 
 template <class T>
 T cseval<T>::_acos_d(T a, T) {
-  return cseval_common::arccosine_derivative<cseval>(a);
+  return ZERO - cseval_detail::inverse_sqrt_one_minus_square<cseval>(
+                    a, "Division by zero during the computation of the arccos derivative");
 }
 
+// No guard: a*a + 1 is never below 1.
 template <class T>
 T cseval<T>::_atan_d(T a, T) {
-  return cseval_common::arctangent_derivative<cseval>(a);
+  return ONE / (a * a + ONE);
 }
 
 template <class T>
 T cseval<T>::_log_d(T a, T) {
-  return cseval_common::logarithm_derivative<cseval>(a);
+  return cseval_detail::logarithm_derivative<cseval>(a);
 }
 
 template <class T>
 T cseval<T>::_sqrt_d(T a, T) {
-  return cseval_common::square_root_derivative<cseval>(a);
+  return cseval_detail::square_root_derivative<cseval>(a);
 }
 
 template <class T>

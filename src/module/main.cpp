@@ -7,7 +7,7 @@
 #include <pybind11/stl.h>
 
 #include "core/numbers.hpp"
-#include "cseval/cseval_values.hpp"
+#include "cseval/cseval_number_reading.hpp"
 #include "module/constructed_self.hpp"
 #include "module/exception_text.hpp"
 #include "module/facade.hpp"
@@ -140,7 +140,7 @@ PYBIND11_MODULE(_quarnel, m) {
       // Read exactly as a variable's value text is, with the same errors.
       .def(py::init([](const std::string& text) {
         check_utf8(text, "value text");
-        return cseval_values::read_value<mp_real_24>(text);
+        return cseval_detail::read_value<mp_real_24>(text);
       }))
       // Bound through a wrapper: the library's str takes the stream flag
       // type, which no Python int converts to, and an unchecked count can

@@ -166,7 +166,7 @@ TYPED_TEST(ComplexDerivative, TheUnitIsAConstant) {
 TYPED_TEST(AnyDerivative, AConstantExponentContributesNothing) {
   using N = TypeParam;
   using T = number_t<N>;
-  const std::string square = cseval_values::is_complex_v<T> ? "x^2+0*i" : "x^2";
+  const std::string square = cseval_detail::is_complex_v<T> ? "x^2+0*i" : "x^2";
   EXPECT_TRUE(near(diff<N>(square, "x", Texts{{"x", "3"}}), make<T>("6")));
   EXPECT_TRUE(near(diff<N>(square, "x", Texts{{"x", "-3"}}), make<T>("-6")));
   EXPECT_EQ(diff<N>(square, "x", Texts{{"x", "0"}}), make<T>("0"));
@@ -363,7 +363,7 @@ bool sign_flag(const R& v) {
 
 template <class T>
 std::string bits(const T& v) {
-  if constexpr (cseval_values::is_complex_v<T>) {
+  if constexpr (cseval_detail::is_complex_v<T>) {
     return bits(v.real()) + " " + bits(v.imag());
   } else {
     // the library leaves the sign of some NaN products to chance
@@ -380,7 +380,7 @@ std::vector<T> special_values() {
   const std::vector<R> parts = {R(3), R(-3), R(0), -R(0), inf, -inf, nan, -nan, R("1e-9000"), R("-1e9000")};
   std::vector<T> values;
   for (const R& re : parts) {
-    if constexpr (cseval_values::is_complex_v<T>) {
+    if constexpr (cseval_detail::is_complex_v<T>) {
       for (const R& im : parts) values.push_back(T(re, im));
     } else {
       values.push_back(re);
@@ -396,11 +396,11 @@ TYPED_TEST(AnyDerivative, ProductsWithOneAreTheLibrarysProducts) {
   if constexpr (is_complex_node<N>) ones.push_back(T(real_t<T>(1), -real_t<T>(0)));
   for (const T& one : ones) {
     for (const T& v : special_values<T>()) {
-      EXPECT_EQ(bits(cseval_walk::chain_product<N>(one, v)), bits(T(one * v))) << bits(one) << " " << bits(v);
-      EXPECT_EQ(bits(cseval_walk::chain_product<N>(v, one)), bits(T(v * one))) << bits(one) << " " << bits(v);
+      EXPECT_EQ(bits(cseval_detail::chain_product<N>(one, v)), bits(T(one * v))) << bits(one) << " " << bits(v);
+      EXPECT_EQ(bits(cseval_detail::chain_product<N>(v, one)), bits(T(v * one))) << bits(one) << " " << bits(v);
     }
   }
   for (const T& v : special_values<T>()) {
-    EXPECT_EQ(bits(cseval_walk::chain_product<N>(v, make<T>("-2"))), bits(T(v * make<T>("-2")))) << bits(v);
+    EXPECT_EQ(bits(cseval_detail::chain_product<N>(v, make<T>("-2"))), bits(T(v * make<T>("-2")))) << bits(v);
   }
 }

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "cseval/cseval_lexical.hpp"
-#include "cseval/cseval_literal.hpp"
+#include "cseval/cseval_number_reading.hpp"
 
 namespace {
+
+using cseval_detail::is_number_literal;
 
 const std::vector<std::string> kNumbers = {"0",     "007",   "+7",   "-2.",  "5.",   ".5",
                                            "+.5",   "1.5e-3", "2E+10", "1E05", "3.e4", "-.5e2"};

@@ -16,13 +16,13 @@
 #include <boost/multiprecision/cpp_int.hpp>
 
 #include "core/numbers.hpp"
-#include "cseval/cseval_values.hpp"
+#include "cseval/cseval_number_reading.hpp"
 
 namespace {
 
 using boost::multiprecision::cpp_int;
-using cseval_binary_reading::kept_digits;
-using cseval_binary_reading::read_binary;
+using cseval_detail::kept_digits;
+using cseval_detail::read_complex_part;
 
 template <unsigned N>
 using Part = boost::multiprecision::number<mp_complex_part_backend<N>>;
@@ -72,7 +72,7 @@ void expect_random_texts_read_as_the_library_reads_them(int count, std::uint64_t
   for (int k = 0; k < count; ++k) {
     const std::string text = random_text(rng, kept_digits<Part<N>>());
     const Part<N> library(text.c_str());
-    ASSERT_TRUE(same_bits(read_binary<Part<N>>(text), library)) << N << " digits: " << text;
+    ASSERT_TRUE(same_bits(read_complex_part<Part<N>>(text), library)) << N << " digits: " << text;
     long_ones += text.size() > kept_digits<Part<N>>() + 2;
   }
   EXPECT_GT(long_ones, count / 3);
@@ -95,7 +95,7 @@ TEST(NumberReading, DigitsJoinToTheirInteger) {
     for (std::size_t i = 0; i < length; ++i) digits += static_cast<char>('0' + rng() % 10);
     // Leading zeros stay in the joined digits; cpp_int would read them as octal.
     const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
-    EXPECT_EQ(cseval_binary_reading::digits_to_integer(digits.data(), digits.size()),
+    EXPECT_EQ(cseval_detail::digits_to_integer(digits.data(), digits.size()),
               cpp_int(digits.substr(first)))
         << digits;
   }
@@ -165,14 +165,14 @@ TEST(NumberReading, ExactRoundingOnBoundaries) {
   for (int power : {-3000, -200, -60, 1, 40, 70, 500, 3000}) {
     for (bool all_ones : {false, true}) {
       for (const auto& c : boundary_cases<16>(rng, power, all_ones)) {
-        const auto d = cseval_exponent::split_decimal_text(c.text);
+        const auto d = cseval_detail::split_decimal_text(c.text);
         std::string digits = c.text.substr(d.integer_begin, d.integer_end - d.integer_begin);
-        std::int64_t exponent = cseval_exponent::written_exponent(c.text, d);
+        std::int64_t exponent = cseval_detail::written_exponent(c.text, d);
         if (d.fraction_begin < d.fraction_end) {
           digits += c.text[d.fraction_begin];
           --exponent;
         }
-        const auto read = cseval_binary_reading::exact_reading<Part<16>>(digits, exponent, d.negative);
+        const auto read = cseval_detail::exact_reading<Part<16>>(digits, exponent, d.negative);
         EXPECT_TRUE(same_bits(read, expected_value<Part<16>>(c)))
             << c.name << ", power " << power << ", all ones " << all_ones;
       }
@@ -186,11 +186,11 @@ TEST(NumberReading, ShortTextsOnBoundariesGiveTheLibraryValues) {
   std::mt19937_64 rng(13);
   for (int power : {-2000, -300, -100, 200, 900, 2000}) {
     for (const auto& c : boundary_cases<16>(rng, power)) {
-      EXPECT_TRUE(same_bits(read_binary<Part<16>>(c.text), Part<16>(c.text.c_str())))
+      EXPECT_TRUE(same_bits(read_complex_part<Part<16>>(c.text), Part<16>(c.text.c_str())))
           << c.name << ", power " << power;
     }
     for (const auto& c : boundary_cases<24>(rng, power)) {
-      EXPECT_TRUE(same_bits(read_binary<Part<24>>(c.text), Part<24>(c.text.c_str())))
+      EXPECT_TRUE(same_bits(read_complex_part<Part<24>>(c.text), Part<24>(c.text.c_str())))
           << c.name << ", power " << power;
     }
   }
@@ -203,7 +203,7 @@ TEST(NumberReading, LongTextsOnBoundariesAreRoundedCorrectly) {
   for (int power : {-70000, 70000}) {
     for (const auto& c : boundary_cases<16>(rng, power)) {
       ASSERT_GT(c.text.size(), 20000u);
-      const Part<16> read = read_binary<Part<16>>(c.text);
+      const Part<16> read = read_complex_part<Part<16>>(c.text);
       EXPECT_TRUE(same_bits(read, expected_value<Part<16>>(c))) << c.name << ", power " << power;
       if (power > 0 && c.name == "on the midpoint") {
         EXPECT_TRUE(same_bits(read, Part<16>(c.text.c_str())));
@@ -224,8 +224,8 @@ struct EdgeCase {
 template <class T>
 Kind kind_of(const std::string& text) {
   try {
-    const T value = cseval_values::read_value<T>(text);
-    if constexpr (cseval_values::is_complex_v<T>) {
+    const T value = cseval_detail::read_value<T>(text);
+    if constexpr (cseval_detail::is_complex_v<T>) {
       const auto& part = value.backend().real_data();
       const auto real = boost::multiprecision::number<std::decay_t<decltype(part)>>(part);
       if (isinf(real)) return real > 0 ? Kind::infinity : Kind::minus_infinity;
@@ -271,7 +271,7 @@ TEST(NumberReading, RealExponentsAtTheEdgeOfTheRange) {
   }
   // The refusal keeps the library's message, naming the text as written.
   try {
-    cseval_values::read_value<mp_real<24>>("12345678901x1e2147483647");
+    cseval_detail::read_value<mp_real<24>>("12345678901x1e2147483647");
     FAIL() << "read";
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(),
@@ -323,7 +323,7 @@ TEST(NumberReading, OtherTextsAreLeftToTheLibrary) {
       refused = true;
     }
     try {
-      const Part<16> read = read_binary<Part<16>>(text);
+      const Part<16> read = read_complex_part<Part<16>>(text);
       EXPECT_FALSE(refused) << text;
       if (!refused) EXPECT_TRUE(isnan(library) ? isnan(read) : same_bits(read, library)) << text;
     } catch (const std::runtime_error&) {
@@ -337,7 +337,7 @@ TEST(NumberReading, OtherTextsAreLeftToTheLibrary) {
       library_error = error.what();
     }
     try {
-      real_read = cseval_values::read_value<mp_real<16>>(text);
+      real_read = cseval_detail::read_value<mp_real<16>>(text);
     } catch (const std::runtime_error& error) {
       real_error = error.what();
     }

@@ -1,12 +1,7 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sys/mman.h>
 
 #include <cctype>
 #include <cstdio>
-#include <cstring>
-#include <exception>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
@@ -15,11 +10,14 @@
 #include "cseval/cseval.hpp"
 #include "cseval/cseval_complex.hpp"
 #include "test_deep_trees.hpp"
+#include "test_stack_support.hpp"
 
 // Trees of exactly kMaxDepth levels must parse, copy, list their variables
 // and be destroyed on a 4 MiB stack (half of the usual 8 MiB main-thread
 // stack), at the smallest and the largest precision; one level more is
 // refused; and input far beyond the bound neither crashes nor hangs.
+
+using stack_test::run_on_stack;
 
 namespace {
 
@@ -30,63 +28,9 @@ constexpr std::size_t kStackBytes = std::size_t{64} << 20;
 #else
 constexpr std::size_t kStackBytes = std::size_t{4} << 20;
 #endif
-constexpr std::size_t kGuardBytes = std::size_t{64} << 10;
-constexpr unsigned char kPaint = 0xA5;
 
 const std::string kTooDeep = "The expression is nested too deeply: its depth exceeds the allowed maximum " +
                              std::to_string(kMaxDepth);
-
-struct ThreadCall {
-  const std::function<void()>* body;
-  std::exception_ptr error;
-};
-
-void* thread_main(void* argument) {
-  auto* call = static_cast<ThreadCall*>(argument);
-  try {
-    (*call->body)();
-  } catch (...) {
-    call->error = std::current_exception();
-  }
-  return nullptr;
-}
-
-__attribute__((no_sanitize_address)) std::size_t untouched_bytes(const unsigned char* low,
-                                                                 std::size_t size) {
-  std::size_t n = 0;
-  while (n < size && low[n] == kPaint) ++n;
-  return n;
-}
-
-// Runs `body` on a thread with a painted stack of `bytes` above a guard
-// region (an overflow faults instead of corrupting memory), rethrows what it
-// threw, and returns the most stack it used.
-std::size_t run_on_stack(std::size_t bytes, const std::function<void()>& body) {
-  const std::size_t total = bytes + kGuardBytes;
-  void* region = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (region == MAP_FAILED) throw std::runtime_error("mmap failed");
-  auto* low = static_cast<unsigned char*>(region);
-  mprotect(low, kGuardBytes, PROT_NONE);
-  unsigned char* stack = low + kGuardBytes;
-  std::memset(stack, kPaint, bytes);
-
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstack(&attributes, stack, bytes);
-  ThreadCall call{&body, nullptr};
-  pthread_t thread;
-  const int created = pthread_create(&thread, &attributes, thread_main, &call);
-  pthread_attr_destroy(&attributes);
-  if (created != 0) {
-    munmap(region, total);
-    throw std::runtime_error("pthread_create failed");
-  }
-  pthread_join(thread, nullptr);
-  const std::size_t used = bytes - untouched_bytes(stack, bytes);
-  munmap(region, total);
-  if (call.error) std::rethrow_exception(call.error);
-  return used;
-}
 
 // Texts whose trees are exactly `levels` nodes deep (levels >= 3), all with
 // the single variable x.

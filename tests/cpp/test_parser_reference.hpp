@@ -126,7 +126,7 @@ inline std::string parse(std::string text) {
   const std::size_t open = text.find('(');
   if (open == std::string::npos) {
     Real leaf("x");
-    cseval_leaf::classify_leaf<cseval_leaf::real_numbers<mp_real<16>>>(leaf, text, false);
+    cseval_detail::classify_leaf(leaf, text, false);
     return leaf.id;
   }
   const std::string name = text.substr(0, open);

@@ -104,10 +104,10 @@ TEST(Scanner, LinearStrippingAgreesWithTheGroupCheckLoop) {
     for (const auto& text : texts) {
       const std::string expected = outcome([&] { return strip_by_group_check(text); });
       const std::string actual = outcome([&] {
-        const cseval_scan::source src(text, kOperations);
+        const cseval_detail::scan_source src(text, kOperations);
         std::size_t begin = 0;
         std::size_t end = text.size();
-        cseval_scan::strip_enclosing_brackets(src, begin, end);
+        cseval_detail::strip_enclosing_brackets(src, begin, end);
         return text.substr(begin, end - begin);
       });
       ASSERT_EQ(actual, expected) << '"' << text << '"';

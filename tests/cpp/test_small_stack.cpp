@@ -4,12 +4,8 @@
 // would need megabytes here and end the process with a stack overflow.
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <cstddef>
-#include <cstring>
-#include <exception>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -20,42 +16,14 @@
 
 #include "test_evaluator_support.hpp"
 #include "test_deep_trees.hpp"
+#include "test_stack_support.hpp"
 
 using namespace walk_test;
+using stack_test::run_on_stack;
 
 namespace {
 
 constexpr std::size_t kSmallStack = std::size_t{256} << 10;
-
-struct ThreadCall {
-  const std::function<void()>* body;
-  std::exception_ptr error;
-};
-
-void* thread_main(void* argument) {
-  auto* call = static_cast<ThreadCall*>(argument);
-  try {
-    (*call->body)();
-  } catch (...) {
-    call->error = std::current_exception();
-  }
-  return nullptr;
-}
-
-// Runs `body` on a new thread with a kSmallStack-byte stack and rethrows
-// what it threw.
-void on_small_stack(const std::function<void()>& body) {
-  pthread_attr_t attributes;
-  ASSERT_EQ(pthread_attr_init(&attributes), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attributes, kSmallStack), 0);
-  ThreadCall call{&body, nullptr};
-  pthread_t thread;
-  const int created = pthread_create(&thread, &attributes, thread_main, &call);
-  pthread_attr_destroy(&attributes);
-  ASSERT_EQ(created, 0) << std::strerror(created);
-  pthread_join(thread, nullptr);
-  if (call.error) std::rethrow_exception(call.error);
-}
 
 // Texts whose trees are exactly `n` levels deep (n >= 3), with the variable
 // x only, and what they give for one value of x.
@@ -131,7 +99,7 @@ TYPED_TEST(SmallStack, TreesAtTheBoundLiveAndDie) {
     SCOPED_TRACE(shape.name);
     const std::string text = shape.text(kMaxDepth);
     const Texts values = {{"x", shape.x}};
-    on_small_stack([&] {
+    run_on_stack(kSmallStack, [&] {
       auto tree = parse<Node>(text);
       EXPECT_EQ(height(*tree), kMaxDepth);
       auto copy = std::make_unique<Node>(*tree);
@@ -173,7 +141,7 @@ TYPED_TEST(SmallStack, FailuresAtTheBoundReleaseEveryNode) {
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text.substr(0, 12) + "...");
     std::string error;
-    on_small_stack([&] { error = parse_error<Node>(text); });
+    run_on_stack(kSmallStack, [&] { error = parse_error<Node>(text); });
     EXPECT_EQ(error, message);
   }
 }

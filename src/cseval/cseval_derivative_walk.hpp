@@ -30,17 +30,17 @@
 #include <boost/format.hpp>
 
 #include "core/shown_text.hpp"
+#include "cseval/cseval_evaluation_walk.hpp"
 #include "cseval/cseval_lexical.hpp"
-#include "cseval/cseval_values.hpp"
-#include "cseval/cseval_walk.hpp"
+#include "cseval/cseval_number_reading.hpp"
 
-namespace cseval_walk {
+namespace cseval_detail {
 
 // Whether x is the one that ONE is, bit for bit: a complex 1 - 0i equals
 // ONE but multiplies differently.
 template <class Node, class T>
 bool is_exact_one(const T& x) {
-  if constexpr (cseval_values::is_complex_v<T>) {
+  if constexpr (cseval_detail::is_complex_v<T>) {
     return x == Node::ONE && !signbit(x.imag());
   } else {
     return x == Node::ONE;
@@ -54,7 +54,7 @@ bool is_exact_one(const T& x) {
 template <class T>
 bool unchanged_by_one(const T& x) {
   using boost::multiprecision::isfinite;
-  if constexpr (cseval_values::is_complex_v<T>) {
+  if constexpr (cseval_detail::is_complex_v<T>) {
     const auto re = x.real();
     const auto im = x.imag();
     if (!isfinite(re) || !isfinite(im)) return false;
@@ -201,4 +201,4 @@ T differentiate(const Node& root, const std::string& variable, const std::map<st
   return steps.differentiate(root);
 }
 
-}  // namespace cseval_walk
+}  // namespace cseval_detail

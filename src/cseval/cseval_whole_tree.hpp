@@ -13,7 +13,7 @@
 // and must be handled on a thread with a small stack. Copy and variable
 // collection keep their pending nodes in a heap vector; release needs no
 // memory at all, because a destructor cannot report an allocation failure.
-namespace cseval_tree {
+namespace cseval_detail {
 
 // Selects the node constructor that copies one node's own fields only.
 struct fields_only {};
@@ -120,4 +120,4 @@ void collect_variables(const Node& root, std::unordered_set<std::string>* variab
   }
 }
 
-}  // namespace cseval_tree
+}  // namespace cseval_detail

@@ -1,8 +1,9 @@
 #pragma once
 
-// The tree walks of evaluation and differentiation, written once for both
-// node class templates (cseval and cseval_complex share field names and
-// table types).
+// The evaluation walk, and the post-order driver that the derivative walk
+// (cseval_derivative_walk.hpp) shares with it, written once for both node
+// class templates (cseval and cseval_complex share field names and table
+// types).
 //
 // No walk recurses per tree level: a value at 8192 digits takes kilobytes,
 // and a recursive frame holding a few of them per level overflows the
@@ -23,7 +24,7 @@
 #include "core/shown_text.hpp"
 #include "cseval/cseval_lexical.hpp"
 
-namespace cseval_walk {
+namespace cseval_detail {
 
 // Error raisers stay out of line: the walk loops then hold no formatting
 // temporaries, and the throw sites read as one call. Names are quoted through
@@ -157,4 +158,4 @@ T evaluate(const Node& root, const std::map<std::string, T>& variables_to_values
   return steps.take_result();
 }
 
-}  // namespace cseval_walk
+}  // namespace cseval_detail

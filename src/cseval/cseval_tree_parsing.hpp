@@ -12,11 +12,12 @@
 #include "core/limits.hpp"
 #include "cseval/cseval_lexical.hpp"
 #include "cseval/cseval_scanner.hpp"
-#include "cseval/cseval_tree.hpp"
+#include "cseval/cseval_whole_tree.hpp"
 
-// The parsing algorithm, written once for both node classes.
+// The parsing algorithm, written once for both node classes. Its executable
+// definition is `reference::parse` in tests/cpp/test_parser_reference.hpp.
 //
-// The root's constructor indexes its text once (cseval_scan::source); every
+// The root's constructor indexes its text once (`scan_source`); every
 // node is then parsed from a range of that text, and enclosing brackets are
 // stripped by narrowing the range. A child is allocated in its initial state
 // and stored in its parent before it is parsed, so that on any failure the
@@ -24,9 +25,7 @@
 //
 // No step recurses per tree level; everything bulky (scan tables, messages,
 // leaf texts, number reading) lives in out-of-line helpers.
-namespace cseval_parse {
-
-constexpr std::size_t npos = std::string::npos;
+namespace cseval_detail {
 
 [[noreturn]] BOOST_NOINLINE inline void throw_empty() {
   throw std::invalid_argument(
@@ -50,42 +49,43 @@ inline void check_depth(unsigned long depth) {
   if (depth > kMaxDepth) throw_too_deep();
 }
 
-enum class step : unsigned char { leaf, sign, binary, call };
+enum class split_kind : unsigned char { leaf, sign, binary, call };
 
-struct split {
-  step kind;
+struct node_split {
+  split_kind kind;
   std::size_t at;  // the operator, or the first '(' of a call
 };
 
 // Chooses how the non-empty, stripped range [begin, end) is parsed: the
 // loosest operator character with a usable position splits it; otherwise it
 // is a call or a leaf.
-BOOST_NOINLINE inline split choose_split(const cseval_scan::source& src, std::size_t begin,
-                                         std::size_t end) {
+BOOST_NOINLINE inline node_split choose_split(const scan_source& src, std::size_t begin,
+                                              std::size_t end) {
   const std::string& text = src.text;
-  const cseval_scan::range r(src, begin, end);
-  cseval_scan::positions found;
-  cseval_scan::scan_operator_positions(src, r, kOperations, found);
+  const scan_range r(src, begin, end);
+  operator_position_table found;
+  scan_operator_positions(src, r, kOperations, found);
   for (const char c : kOperations) {
     if (found[c] == npos) continue;
     const std::size_t p = begin + found[c];
-    if (cseval_scan::is_sign(c)) {
-      if (p == begin) return {step::sign, p};
+    if (is_sign(c)) {
+      if (p == begin) return {split_kind::sign, p};
       if (kOperations.find(text[p - 1]) != npos) {
         // The sign belongs to the operand after it; the range still splits
         // at the nearest earlier occurrence that is a binary operator, so
         // that 1-2*-3 is 1-(2*(-3)).
         const std::size_t q = r.sign(c, p, true);
         if (q == npos) continue;
-        return {step::binary, q};
+        return {split_kind::binary, q};
       }
     }
-    return {step::binary, p};
+    return {split_kind::binary, p};
   }
   if (text[end - 1] == '(') throw_misplaced_bracket();
   const void* open = std::memchr(text.data() + begin, '(', end - begin);
-  if (open == nullptr) return {step::leaf, 0};
-  return {step::call, static_cast<std::size_t>(static_cast<const char*>(open) - text.data())};
+  if (open == nullptr) return {split_kind::leaf, 0};
+  return {split_kind::call,
+          static_cast<std::size_t>(static_cast<const char*>(open) - text.data())};
 }
 
 // Hands a leaf's own text to the node class's leaf classification.
@@ -106,27 +106,27 @@ struct pending_node {
   unsigned long depth;
 };
 
-// Parses one node, `depth` levels below the top, from the range [begin, end)
-// of the indexed text: its own checks, its kind and id, the "0" operand of a
-// sign. Children still to be parsed are pushed onto `pending`, the right one
-// first, so that the left subtree is built, and fails, before the right one
-// is started.
+// Parses one node at level `depth` (the root is level 1) from the range
+// [begin, end) of the indexed text: its own checks, among them the depth
+// limit, its kind and id, the "0" operand of a sign. Children still to be
+// parsed are pushed onto `pending`, the right one first, so that the left
+// subtree is built, and fails, before the right one is started.
 template <class Node, class MakeNode, class Classify>
-void parse_node(Node& node, const cseval_scan::source& src, std::size_t begin, std::size_t end,
+void parse_node(Node& node, const scan_source& src, std::size_t begin, std::size_t end,
                 unsigned long depth, const MakeNode& make_node, const Classify& classify,
                 std::vector<pending_node<Node>>& pending) {
   check_depth(depth);
   if (begin == end) throw_empty();
-  cseval_scan::strip_enclosing_brackets(src, begin, end);
+  strip_enclosing_brackets(src, begin, end);
   if (begin == end) throw_empty();
 
-  const split s = choose_split(src, begin, end);
+  const node_split s = choose_split(src, begin, end);
   const std::string& text = src.text;
   switch (s.kind) {
-    case step::leaf:
+    case split_kind::leaf:
       classify_range(node, text, begin, end, classify);
       return;
-    case step::sign:
+    case split_kind::sign:
       node.kind = kKindFunction;
       node.id.assign(1, text[begin]);
       check_depth(depth + 1);
@@ -135,13 +135,13 @@ void parse_node(Node& node, const cseval_scan::source& src, std::size_t begin, s
       node.left->id = "0";
       pending.push_back({&node.right, begin + 1, end, depth + 1});
       return;
-    case step::binary:
+    case split_kind::binary:
       node.kind = kKindFunction;
       node.id.assign(1, text[s.at]);
       pending.push_back({&node.right, s.at + 1, end, depth + 1});
       pending.push_back({&node.left, begin, s.at, depth + 1});
       return;
-    case step::call: {
+    case split_kind::call: {
       node.kind = kKindFunction;
       node.id.assign(text, begin, s.at - begin);
       // The argument text: after the '(' and without the last character.
@@ -159,23 +159,22 @@ void parse_node(Node& node, const cseval_scan::source& src, std::size_t begin, s
   }
 }
 
-// The body of the parsing constructors: `root` (in its initial state)
-// becomes the root of the tree of `text`, `depth` levels below the top.
-// make_node() allocates a node in its initial state; classify(node, text)
-// finishes a leaf. Nodes are built in the order of a recursive descent, each
-// stored in its parent as soon as it is allocated, but the pending ones wait
-// in a heap vector instead of machine-stack frames: a tree may be kMaxDepth
-// levels deep on a thread with a small stack. On any failure every node
-// already stored is released before the exception leaves.
+// The body of the parsing constructors: `root` (in its initial state) becomes
+// the root of the tree of `text`. make_node() allocates a node in its initial
+// state; classify(node, text) finishes a leaf. Nodes are built in the order
+// of a recursive descent, each stored in its parent as soon as it is
+// allocated, but the pending ones wait in a heap vector instead of
+// machine-stack frames: a tree may be kMaxDepth levels deep on a thread with
+// a small stack. On any failure every node already stored is released before
+// the exception leaves.
 template <class Node, class MakeNode, class Classify>
-BOOST_NOINLINE void parse_text(Node& root, const std::string& text, unsigned long depth,
-                               MakeNode make_node, Classify classify) {
-  check_depth(depth);
+BOOST_NOINLINE void parse_text(Node& root, const std::string& text, MakeNode make_node,
+                               Classify classify) {
   try {
-    const cseval_scan::source src(text, kOperations);
+    const scan_source src(text, kOperations);
     std::vector<pending_node<Node>> pending;
     pending.reserve(64);
-    parse_node(root, src, 0, text.size(), depth, make_node, classify, pending);
+    parse_node(root, src, 0, text.size(), 1, make_node, classify, pending);
     while (!pending.empty()) {
       const pending_node<Node> next = pending.back();
       pending.pop_back();
@@ -183,9 +182,9 @@ BOOST_NOINLINE void parse_text(Node& root, const std::string& text, unsigned lon
       parse_node(**next.slot, src, next.begin, next.end, next.depth, make_node, classify, pending);
     }
   } catch (...) {
-    cseval_tree::release_children(root);
+    release_children(root);
     throw;
   }
 }
 
-}  // namespace cseval_parse
+}  // namespace cseval_detail

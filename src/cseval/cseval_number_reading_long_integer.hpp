@@ -1,8 +1,9 @@
 #pragma once
 
-// Reading a text as a complex part (cpp_bin_float with a precision in decimal
-// digits), with the values of the library's reader, bit for bit, in time
-// that grows about linearly with the text.
+// The complex-part reader's path for texts with a long integer part: the
+// values of the library's reader for a cpp_bin_float part, bit for bit, in
+// time that grows about linearly with the text. Included by
+// cseval_number_reading.hpp, whose read_complex_part takes this path.
 //
 // The library's reader builds the integer of all digits before the point one
 // digit at a time, so a long integer part costs time quadratic in its length
@@ -29,22 +30,9 @@
 
 #include <boost/multiprecision/cpp_int.hpp>
 
-#include "cseval/cseval_exponent.hpp"
-
-namespace cseval_binary_reading {
+namespace cseval_detail {
 
 using boost::multiprecision::cpp_int;
-
-// The reader's words for infinity and NaN, after an optional sign.
-inline bool is_special_word(const std::string& text) {
-  const std::size_t start = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
-  const std::string word = text.substr(start);
-  for (const char* special :
-       {"nan", "NaN", "NAN", "inf", "Inf", "INF", "infinity", "Infinity", "INFINITY"}) {
-    if (word == special) return true;
-  }
-  return false;
-}
 
 // The decimal digits [first, first + count) as an integer. Blocks of 19
 // digits are joined pairwise, level by level, from the least significant
@@ -144,20 +132,16 @@ constexpr std::size_t kept_digits() {
   return 4 + (Part::backend_type::bit_count * 301L) / 1000 + 8;
 }
 
-// A whole decimal text whose integer part has more than kept_digits()
-// significant digits, the first at `lead`.
+// A text whose integer part has more than kept_digits() significant digits:
+// `digits` holds them from the leading one on, followed by the first digit
+// after the point if there is one, and `exponent` is the power of ten of the
+// last of them.
 template <class Part>
-Part read_long_integer_part(const std::string& text, const cseval_exponent::decimal_text& d,
-                            std::size_t lead) {
+Part read_long_integer_part(const std::string& text, const std::string& digits, std::int64_t exponent,
+                            bool negative) {
   constexpr std::size_t kept = kept_digits<Part>();
 
-  std::string digits = text.substr(lead, d.integer_end - lead);
-  std::int64_t exponent = cseval_exponent::written_exponent(text, d);
-  if (d.fraction_begin < d.fraction_end) {
-    digits += text[d.fraction_begin];
-    exponent -= 1;
-  }
-  const std::string sign = d.negative ? "-" : "";
+  const std::string sign = negative ? "-" : "";
   const std::string shortened_exponent =
       "e" + std::to_string(exponent + static_cast<std::int64_t>(digits.size() - kept));
   const std::string prefix = digits.substr(0, kept);
@@ -175,30 +159,9 @@ Part read_long_integer_part(const std::string& text, const cseval_exponent::deci
   const std::int64_t magnitude = exponent < 0 ? -exponent : exponent;
   if (size > kLibraryReadDigits && magnitude <= 2 * size + static_cast<std::int64_t>(kept) &&
       size + magnitude < 100000000) {
-    return exact_reading<Part>(digits, exponent, d.negative);
+    return exact_reading<Part>(digits, exponent, negative);
   }
   return Part(text.c_str());
 }
 
-template <class Part>
-Part read_binary(const std::string& text) {
-  using namespace cseval_exponent;
-  if (is_special_word(text)) return Part(text.c_str());
-  const decimal_text d = split_decimal_text(text);
-  if (!d.whole(text)) {
-    // Refused by the reader in any case; with a single exponent digit it
-    // still stops at the same character, and cannot overflow summing them.
-    if (!d.has_exponent || d.exponent_begin == d.exponent_end) return Part(text.c_str());
-    return Part((text.substr(0, d.exponent_begin) + "0" + text.substr(d.exponent_end)).c_str());
-  }
-  const std::optional<std::string> readable = beyond_bound(text, d, kBinaryExponentBound);
-  // No nonzero digit: zero, whatever the exponent says.
-  if (!readable) return Part("0");
-  if (*readable != text) return Part(readable->c_str());
-  std::size_t lead = d.integer_begin;
-  while (lead < d.integer_end && text[lead] == '0') ++lead;
-  if (d.integer_end - lead > kept_digits<Part>()) return read_long_integer_part<Part>(text, d, lead);
-  return Part(text.c_str());
-}
-
-}  // namespace cseval_binary_reading
+}  // namespace cseval_detail
