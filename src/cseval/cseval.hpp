@@ -1,11 +1,59 @@
 #pragma once
 
+// The expression engine: one node class per number kind, cseval<mp_real<N>>
+// here and cseval_complex<mp_complex<N>> (cseval_complex.hpp), each declared
+// in its header and defined by the role headers included at its end. The
+// complex kind mirrors every real header with a cseval_complex_ one; helpers
+// of both live in namespace cseval_detail.
+//
+// Parsing, text to tree (the constructor)
+//   cseval_node_members.hpp      constructors, copy, destructor, forwards
+//   cseval_tree_parsing.hpp      the one parsing algorithm, without recursion
+//   cseval_scanner.hpp           bracket groups and operator positions
+//                                (cseval_scan_source/_ranges/_signs.hpp)
+//   cseval_leaf.hpp              a leaf: pi, imaginary unit, number or name
+//   cseval_number_reading.hpp    every text-to-number step, values included
+//   cseval_lexical.hpp           node kinds, operator characters, patterns
+//   cseval_whole_tree.hpp        copy, release, collect without recursion
+//
+// Evaluation (calculate)
+//   cseval_evaluator.hpp         calculate and the tables functionsTwoArgs
+//                                ("+", "^", ...) and functionsOneArg ("sin", ...)
+//   cseval_evaluation_walk.hpp   the post-order walk both kinds share
+//   cseval_operators.hpp         _add ... _pow, _sin ... _abs, ZERO and ONE;
+//                                cseval_common_operators.hpp for both kinds
+//   cseval_fast_functions.hpp    log, atan, asin, acos, pow, sqrt at high
+//                                precision; cseval_fast_exponential.hpp exp,
+//                                sin, cos of complex parts; cseval_wide.hpp
+//                                exact reduction by pi/2; cseval_complex_inverse.hpp
+//                                complex tan, asin, acos, atan
+//
+// Differentiation (calculate_derivative)
+//   cseval_differentiator.hpp    calculate_derivative and the rule tables
+//                                functionsTwoArgsDLeft / DRight
+//   cseval_derivative_walk.hpp   value and derivative in one post-order walk
+//   cseval_rules.hpp             _one ... _sign_d; cseval_common_rules.hpp
+//                                for the guarded rules both kinds share
+//
+// Where sin is: evaluated by cseval<T>::_sin (cseval_operators.hpp),
+// registered as {"sin", &_sin} in functionsOneArg (cseval_evaluator.hpp),
+// differentiated by _sin_d (cseval_rules.hpp), registered as {"sin", &_sin_d}
+// in functionsTwoArgsDLeft (cseval_differentiator.hpp); for the complex kind
+// the same names in the cseval_complex_ headers.
+//
+// Adding a function f, for each kind: declare _f and _f_d below; define _f in
+// the operators header (with a fast path in cseval_fast_*.hpp if the
+// library's is slow at many digits) and _f_d in the rules header; add "f" to
+// functionsOneArg and to functionsTwoArgsDLeft. The parser needs nothing: a
+// name before a bracket is a call, and the tables say which names exist.
+// The module (src/module) reaches all of it through calculate and
+// calculate_derivative, and the instantiations in cseval_instances.hpp.
+
 #include <map>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/limits.hpp"
 #include "core/numbers.hpp"
 #include "cseval/cseval_lexical.hpp"
 #include "cseval/cseval_whole_tree.hpp"

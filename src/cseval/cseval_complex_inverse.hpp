@@ -16,7 +16,7 @@
 // handling"), the arctangent and the tangent Kahan ("Branch cuts for complex
 // elementary functions"); non-finite parts get the values of the C99
 // standard's annex G.
-namespace cseval_complex_inverse {
+namespace cseval_detail {
 
 // ---------------------------------------------------------------------------
 // The real elementary functions of the part type that the formulas below
@@ -25,32 +25,32 @@ namespace cseval_complex_inverse {
 
 template <class P>
 P part_log(const P& x) {
-  return cseval_fast::fast_log(x);
+  return cseval_detail::fast_log(x);
 }
 
 template <class P>
 P part_atan2(const P& y, const P& x) {
-  return cseval_fast::fast_atan2(y, x);
+  return cseval_detail::fast_atan2(y, x);
 }
 
 template <class P>
 P part_sqrt(const P& x) {
-  return cseval_fast::fast_sqrt(x);
+  return cseval_detail::fast_sqrt(x);
 }
 
 template <class P>
 P part_exp(const P& x) {
-  return cseval_fast::fast_exp(x);
+  return cseval_detail::fast_exp(x);
 }
 
 template <class P>
 P part_tan(const P& x) {
-  return cseval_fast::fast_tan(x);
+  return cseval_detail::fast_tan(x);
 }
 
 template <class P>
 P part_sinh(const P& x) {
-  return cseval_fast::fast_sinh_cosh(x).first;
+  return cseval_detail::fast_sinh_cosh(x).first;
 }
 
 // log(1 + x) for x >= 0. With u = 1 + x rounded, x * log(u) / (u - 1) cancels
@@ -71,7 +71,7 @@ P part_log1p(const P& x) {
 // For finite parts only: Boost.Math's hypot raises on an infinite one.
 template <class P>
 P part_hypot(const P& x, const P& y) {
-  return cseval_fast::fast_hypot(x, y);
+  return cseval_detail::fast_hypot(x, y);
 }
 
 // pi, pi/2 and ln 2 rounded to the part type, computed on first use. The
@@ -79,19 +79,19 @@ P part_hypot(const P& x, const P& y) {
 // module loads, which at 8192 digits takes seconds of every import.
 template <class P>
 const P& part_pi() {
-  static const P value(cseval_fast::detail::pi<cseval_fast::working_t<P>>());
+  static const P value(cseval_detail::pi<cseval_detail::working_t<P>>());
   return value;
 }
 
 template <class P>
 const P& part_half_pi() {
-  static const P value(cseval_fast::detail::half_pi<cseval_fast::working_t<P>>());
+  static const P value(cseval_detail::half_pi<cseval_detail::working_t<P>>());
   return value;
 }
 
 template <class P>
 const P& part_ln2() {
-  static const P value(cseval_fast::detail::ln2<cseval_fast::working_t<P>>());
+  static const P value(cseval_detail::ln2<cseval_detail::working_t<P>>());
   return value;
 }
 
@@ -304,4 +304,4 @@ T tangent(const T& z) {
   return T(t / d, b * s * part_sqrt(1 + s * s) / d);
 }
 
-}  // namespace cseval_complex_inverse
+}  // namespace cseval_detail

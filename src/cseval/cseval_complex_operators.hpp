@@ -52,12 +52,12 @@ T cseval_complex<T>::_mul(T a, T b) {
 // inverse functions below.
 template <class T>
 T cseval_complex<T>::_pow(T a, T b) {
-  return cseval_fast::fast_complex_pow(a, b);  // through the fast log and exp
+  return cseval_detail::fast_complex_pow(a, b);  // through the fast log and exp
 }
 
 template <class T>
 T cseval_complex<T>::_sin(T a) {
-  return cseval_fast::fast_complex_sin(a);
+  return cseval_detail::fast_complex_sin(a);
 }
 
 // The library's asin, log(iz + sqrt(1 - z^2)), loses about 2*log10|z| digits
@@ -65,37 +65,37 @@ T cseval_complex<T>::_sin(T a) {
 // imaginary part on the cuts.
 template <class T>
 T cseval_complex<T>::_asin(T a) {
-  return cseval_complex_inverse::arcsine(a);
+  return cseval_detail::arcsine(a);
 }
 
 template <class T>
 T cseval_complex<T>::_cos(T a) {
-  return cseval_fast::fast_complex_cos(a);
+  return cseval_detail::fast_complex_cos(a);
 }
 
 // The library's acos is pi/2 minus its asin, with the same losses.
 template <class T>
 T cseval_complex<T>::_acos(T a) {
-  return cseval_complex_inverse::arccosine(a);
+  return cseval_detail::arccosine(a);
 }
 
 // The library's tan divides sin(z) by cos(z), which overflow to inf/inf = NaN
 // once |Im z| passes about 1.5e9 although the result tends to +-i.
 template <class T>
 T cseval_complex<T>::_tan(T a) {
-  return cseval_complex_inverse::tangent(a);
+  return cseval_detail::tangent(a);
 }
 
 // The library's atan, a difference of two logarithms, cancels for small |z|
 // and loses the imaginary part below about 10^(-P/2).
 template <class T>
 T cseval_complex<T>::_atan(T a) {
-  return cseval_complex_inverse::arctangent(a);
+  return cseval_detail::arctangent(a);
 }
 
 template <class T>
 T cseval_complex<T>::_log(T a) {
-  return cseval_fast::fast_complex_log(a);  // the library's real log and atan2 are slow at high precision
+  return cseval_detail::fast_complex_log(a);  // the library's real log and atan2 are slow at high precision
 }
 
 template <class T>
@@ -105,7 +105,7 @@ T cseval_complex<T>::_sqrt(T a) {
 
 template <class T>
 T cseval_complex<T>::_exp(T a) {
-  return cseval_fast::fast_complex_exp(a);  // the library's part exp, sin and cos are slow at high precision
+  return cseval_detail::fast_complex_exp(a);  // the library's part exp, sin and cos are slow at high precision
 }
 
 // The modulus comes from Boost.Math hypot, which raises std::overflow_error

@@ -48,7 +48,7 @@ T cseval_complex<T>::_pow2(T a, T b) {
 
 template <class T>
 T cseval_complex<T>::_sin_d(T a, T) {
-  return cos(a);
+  return _cos(a);
 }
 
 template <class T>
@@ -84,7 +84,7 @@ T inverse_sqrt_one_minus_square_on_cut(const T& a, const char* message) {
 // where the true value underflows to zero; the square of 1/c does not.
 template <class T>
 T cseval_complex<T>::_tan_d(T a, T) {
-  const T c = cos(a);
+  const T c = _cos(a);
   if (c == ZERO) {
     throw std::invalid_argument("Division by zero during the computation of the tangent derivative");
   }
@@ -123,7 +123,7 @@ T cseval_complex<T>::_sqrt_d(T a, T) {
 
 template <class T>
 T cseval_complex<T>::_exp_d(T a, T) {
-  return exp(a);
+  return _exp(a);
 }
 
 // The modulus has no complex derivative anywhere.

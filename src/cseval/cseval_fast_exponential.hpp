@@ -27,10 +27,9 @@
 
 #include "cseval/cseval_fast_functions.hpp"
 #include "cseval/cseval_pi.hpp"
+#include "cseval/cseval_wide.hpp"
 
-namespace cseval_fast {
-
-namespace detail {
+namespace cseval_detail {
 
 // Arguments of exp beyond this go to the library (overflow and underflow
 // included).
@@ -38,34 +37,10 @@ constexpr double kFastExpLimit = 1e6;
 
 // sin and cos reduce arguments up to this by pi/2 of the working type, where
 // k·pi/2 keeps all but 21 of the guard bits; beyond it, up to
-// 10^kWideReductionExponent, by pi/2 of a type wide enough that the argument
-// fits it exactly and the cancellation near a multiple of pi/2 still leaves
-// every digit. Beyond that the library's.
+// 10^kReducedExponent, by pi/2 of the wide type (cseval_wide.hpp), which holds
+// the argument exactly and leaves every digit after the cancellation near a
+// multiple of pi/2. Beyond that the library's.
 constexpr double kFastTrigLimit = 1048576.0;
-constexpr int kWideReductionExponent = 100;
-constexpr unsigned kWideReductionDigits = 2 * kWideReductionExponent;
-
-template <class W>
-struct wide_reduction;
-
-template <unsigned N, class A, class E, E MinE, E MaxE, mp::expression_template_option ET>
-struct wide_reduction<mp::number<mp::cpp_bin_float<N, mp::digit_base_10, A, E, MinE, MaxE>, ET>> {
-  using type =
-      mp::number<mp::cpp_bin_float<N + kWideReductionDigits, mp::digit_base_10, A, E, MinE, MaxE>, ET>;
-};
-
-template <class W>
-using wide_reduction_t = typename wide_reduction<W>::type;
-
-// pi/2 to the last bit of the wide type, from the module's digits of pi, read
-// once per type.
-template <class V>
-const V& wide_half_pi() {
-  static_assert(std::numeric_limits<V>::max_digits10 < sizeof(kPiDigits) - 2 + sizeof(kPiMoreDecimals) - 1,
-                "pi must have more digits than the wide type");
-  static const V value = V((std::string(kPiDigits) + kPiMoreDecimals).c_str()) / 2;
-  return value;
-}
 
 // sum_{n>=0} y^n / (d(1) d(2) ... d(n)) for small |y|, d(k) a small positive
 // integer: Smith's concurrent summation as in odd_series. Within a block the
@@ -194,43 +169,39 @@ W exp_working(const W& w) {
   return ldexp(1 + expm1_reduced(r), static_cast<int>(k));
 }
 
-}  // namespace detail
-
 // The exponential of a binary part (for the library below kFastFromDigits,
 // for non-finite and for large arguments).
 template <class T>
 T fast_exp(const T& x) {
   namespace bm = boost::multiprecision;
-  if (use_library<T>() || !(bm::isfinite)(x) || abs(x) > detail::kFastExpLimit) {
+  if (use_library<T>() || !(bm::isfinite)(x) || abs(x) > kFastExpLimit) {
     return exp(x);
   }
   using W = working_t<T>;
-  return T(detail::exp_working(W(x)));
+  return T(exp_working(W(x)));
 }
-
-namespace detail {
 
 // w = k pi/2 + r with |r| <= pi/4 (a hair more at a tie); returns k mod 4.
 template <class W>
-unsigned reduce_half_pi(const W& w, W& r) {
+unsigned reduce_half_pi_binary(const W& w, W& r) {
   if (abs(w) <= kFastTrigLimit) {
     const W& quarter = half_pi<W>();
     const long k = std::lround((w / quarter).template convert_to<double>());
     r = w - k * quarter;
     return static_cast<unsigned>(((k % 4) + 4) % 4);
   }
-  using V = wide_reduction_t<W>;
+  using V = wide_t<W>;
   const V x(w);  // exact: the wide type has more bits
   const V k = round(x / wide_half_pi<V>());
   r = W(x - k * wide_half_pi<V>());
   return (k - floor(k / 4) * 4).template convert_to<unsigned>();
 }
 
-// (sin w, cos w) in the working type for finite 0 < |w| < 10^kWideReductionExponent.
+// (sin w, cos w) in the working type for finite 0 < |w| < 10^kReducedExponent.
 template <class W>
 std::pair<W, W> sin_cos_working(const W& w) {
   W r;
-  const unsigned quadrant = reduce_half_pi(w, r);
+  const unsigned quadrant = reduce_half_pi_binary(w, r);
   std::pair<W, W> sv = sine_versine_reduced(r);
   W& s = sv.first;
   W c = 1 - sv.second;
@@ -253,32 +224,30 @@ std::pair<W, W> sin_cos_working(const W& w) {
 template <class T>
 bool trig_by_library(const T& x) {
   namespace bm = boost::multiprecision;
-  static const T huge("1e" + std::to_string(kWideReductionExponent));
+  static const T huge("1e" + std::to_string(kReducedExponent));
   return !(bm::isfinite)(x) || x == 0 || abs(x) >= huge;
 }
-
-}  // namespace detail
 
 // sin x and cos x of a binary part together; the library's for zeros (their
 // signs), non-finite and huge arguments.
 template <class T>
 std::pair<T, T> fast_sin_cos(const T& x) {
-  if (detail::trig_by_library(x)) {
+  if (trig_by_library(x)) {
     return {sin(x), cos(x)};
   }
   using W = working_t<T>;
-  const std::pair<W, W> sc = detail::sin_cos_working(W(x));
+  const std::pair<W, W> sc = sin_cos_working(W(x));
   return {T(sc.first), T(sc.second)};
 }
 
 // tan x of a binary part, divided in the working type.
 template <class T>
 T fast_tan(const T& x) {
-  if (detail::trig_by_library(x)) {
+  if (trig_by_library(x)) {
     return tan(x);
   }
   using W = working_t<T>;
-  const std::pair<W, W> sc = detail::sin_cos_working(W(x));
+  const std::pair<W, W> sc = sin_cos_working(W(x));
   return T(sc.first / sc.second);
 }
 
@@ -287,7 +256,7 @@ T fast_tan(const T& x) {
 template <class T>
 std::pair<T, T> fast_sinh_cosh(const T& y) {
   namespace bm = boost::multiprecision;
-  if (use_library<T>() || !(bm::isfinite)(y) || y == 0 || abs(y) > detail::kFastExpLimit) {
+  if (use_library<T>() || !(bm::isfinite)(y) || y == 0 || abs(y) > kFastExpLimit) {
     return {sinh(y), cosh(y)};
   }
   using W = working_t<T>;
@@ -295,12 +264,12 @@ std::pair<T, T> fast_sinh_cosh(const T& y) {
   W sh;
   W ch;
   if (a < 1) {
-    const W m = detail::expm1_reduced(a);
+    const W m = expm1_reduced(a);
     const W q = m / (1 + m);  // -expm1(-a)
     sh = ldexp(m + q, -1);
     ch = 1 + ldexp(m * q, -1);
   } else {
-    const W e = detail::exp_working(a);
+    const W e = exp_working(a);
     const W inverse = 1 / e;
     sh = ldexp(e - inverse, -1);
     ch = ldexp(e + inverse, -1);
@@ -371,4 +340,4 @@ C fast_complex_pow(const C& a, const C& b) {
   return fast_complex_exp(C(fast_complex_log(a) * b));
 }
 
-}  // namespace cseval_fast
+}  // namespace cseval_detail

@@ -36,7 +36,7 @@
 #include <boost/multiprecision/cpp_dec_float.hpp>
 #include <boost/multiprecision/cpp_int.hpp>
 
-namespace cseval_fast {
+namespace cseval_detail {
 
 namespace mp = boost::multiprecision;
 
@@ -72,8 +72,6 @@ template <class T>
 constexpr bool use_library() {
   return working<T>::digits10 < kFastFromDigits;
 }
-
-namespace detail {
 
 // The bits that a working-type result must be right to (numeric_limits
 // counts the decimal backend's digits in its radix, 10).
@@ -332,8 +330,6 @@ W atan_quotient(const W& n, const W& d) {
   return half_pi<W>() - atan_reduced(W(d / n));
 }
 
-}  // namespace detail
-
 // The square root of a binary part: the library takes an integer root of the
 // mantissa, about one exp at a few thousand digits, where the inverse root
 // costs a few multiplications. The decimal type's own root is fast.
@@ -343,7 +339,7 @@ T fast_sqrt(const T& x) {
     return sqrt(x);
   }
   using W = working_t<T>;
-  return T(detail::root(W(x)));
+  return T(root(W(x)));
 }
 
 // sqrt(x² + y²) of finite parts without overflow, as Boost.Math's hypot,
@@ -363,7 +359,7 @@ T fast_hypot(const T& x, const T& y) {
     return T(a);
   }
   const W r = b / a;
-  return T(a * detail::root(W(1 + r * r)));
+  return T(a * root(W(1 + r * r)));
 }
 
 template <class T>
@@ -372,7 +368,7 @@ T fast_log(const T& x) {
     return log(x);
   }
   using W = working_t<T>;
-  return T(detail::log_positive(W(x)));
+  return T(log_positive(W(x)));
 }
 
 // log(1 + x), exact for tiny x where 1 + x would round.
@@ -390,9 +386,9 @@ T fast_log1p(const T& x) {
   }
   const W w(x);
   if (abs(w) <= 0.5) {
-    return T(detail::log1p_reduced(w));
+    return T(log1p_reduced(w));
   }
-  return T(detail::log_positive(W(1 + w)));
+  return T(log_positive(W(1 + w)));
 }
 
 // asinh x = log(|x| + sqrt(1 + x²)) with the sign of x, written as a log1p
@@ -407,11 +403,11 @@ T fast_asinh(const T& x) {
   const W a = abs(W(x));
   W r;
   if (a <= 0.5) {
-    r = detail::log1p_reduced(W(a + a * a / (1 + detail::root(W(1 + a * a)))));
-  } else if (a < ldexp(W(1), static_cast<int>(detail::target_bits<W>() / 2))) {
-    r = detail::log_positive(W(a + detail::root(W(1 + a * a))));
+    r = log1p_reduced(W(a + a * a / (1 + root(W(1 + a * a)))));
+  } else if (a < ldexp(W(1), static_cast<int>(target_bits<W>() / 2))) {
+    r = log_positive(W(a + root(W(1 + a * a))));
   } else {
-    r = detail::log_positive(a) + detail::ln2<W>();
+    r = log_positive(a) + ln2<W>();
   }
   return T(x < 0 ? W(-r) : r);
 }
@@ -422,7 +418,7 @@ T fast_atan(const T& x) {
     return atan(x);
   }
   using W = working_t<T>;
-  const W r = detail::atan_positive(W(abs(x)));
+  const W r = atan_positive(W(abs(x)));
   return T(x < 0 ? W(-r) : r);
 }
 
@@ -438,34 +434,34 @@ T fast_atan2(const T& y, const T& x) {
   if ((bm::isnan)(x)) {
     return x;
   }
-  const bool y_negative = detail::negative(y);
-  const bool x_negative = detail::negative(x);
+  const bool y_negative = negative(y);
+  const bool x_negative = negative(x);
   W angle;
   if (y == 0) {
     if (!x_negative) {
       return y;  // the zero itself keeps its sign
     }
-    angle = detail::pi<W>();
+    angle = pi<W>();
   } else if ((bm::isinf)(y)) {
     if ((bm::isinf)(x)) {
-      angle = ldexp(detail::half_pi<W>(), -1);  // pi/4
+      angle = ldexp(half_pi<W>(), -1);  // pi/4
       if (x_negative) {
-        angle = detail::pi<W>() - angle;
+        angle = pi<W>() - angle;
       }
     } else {
-      angle = detail::half_pi<W>();
+      angle = half_pi<W>();
     }
   } else if (x == 0) {
-    angle = detail::half_pi<W>();
+    angle = half_pi<W>();
   } else if ((bm::isinf)(x)) {
     if (!x_negative) {
       return y_negative ? T(-T(0)) : T(0);
     }
-    angle = detail::pi<W>();
+    angle = pi<W>();
   } else {
-    angle = detail::atan_quotient(W(abs(y)), W(abs(x)));
+    angle = atan_quotient(W(abs(y)), W(abs(x)));
     if (x_negative) {
-      angle = detail::pi<W>() - angle;
+      angle = pi<W>() - angle;
     }
   }
   return T(y_negative ? W(-angle) : angle);
@@ -479,8 +475,8 @@ T fast_asin(const T& x) {
   using W = working_t<T>;
   const W a = abs(W(x));
   // cos(asin a) from (1 - a)(1 + a): 1 - a is exact where it matters, near 1.
-  const W c = detail::root(W((1 - a) * (1 + a)));
-  const W r = detail::atan_quotient(a, c);
+  const W c = root(W((1 - a) * (1 + a)));
+  const W r = atan_quotient(a, c);
   return T(x < 0 ? W(-r) : r);
 }
 
@@ -491,10 +487,10 @@ T fast_acos(const T& x) {
   }
   using W = working_t<T>;
   const W a = abs(W(x));
-  const W s = detail::root(W((1 - a) * (1 + a)));
+  const W s = root(W((1 - a) * (1 + a)));
   // Near 1 the angle is atan(s / a) with s small: no cancellation.
-  const W r = detail::atan_quotient(s, a);
-  return T(x < 0 ? W(detail::pi<W>() - r) : r);
+  const W r = atan_quotient(s, a);
+  return T(x < 0 ? W(pi<W>() - r) : r);
 }
 
 // x^y through exp(y log x) where the library would also use a logarithm: for a
@@ -512,7 +508,7 @@ T fast_pow(const T& x, const T& y) {
     return pow(x, y);
   }
   using W = working_t<T>;
-  const W t = W(y) * detail::log_positive(W(x));
+  const W t = W(y) * log_positive(W(x));
   const T high(t);
   T result = exp(high);
   if (!(bm::isfinite)(t) || !(bm::isfinite)(result) || result == 0) {
@@ -541,7 +537,7 @@ C fast_complex_log(const C& z) {
   const W wr(re);
   const W wi(im);
   const W modulus2 = wr * wr + wi * wi;
-  return C(P(ldexp(detail::log_positive(modulus2), -1)), fast_atan2(im, re));
+  return C(P(ldexp(log_positive(modulus2), -1)), fast_atan2(im, re));
 }
 
-}  // namespace cseval_fast
+}  // namespace cseval_detail

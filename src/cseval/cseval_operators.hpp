@@ -77,10 +77,10 @@ T cseval<T>::_pow(T a, T b) {
   // its own integer powers are right and cheaper.
   static const T integer_power_limit("1e19");
   if (a < ZERO && abs(b) >= integer_power_limit && isfinite(b) && trunc(b) == b) {
-    const T magnitude = cseval_fast::fast_pow(T(-a), b);
-    return cseval_wide::is_odd_integer(b) ? T(-magnitude) : magnitude;
+    const T magnitude = cseval_detail::fast_pow(T(-a), b);
+    return cseval_detail::is_odd_integer(b) ? T(-magnitude) : magnitude;
   }
-  return cseval_fast::fast_pow(a, b);  // the library's log costs tens of exps at high precision
+  return cseval_detail::fast_pow(a, b);  // the library's log costs tens of exps at high precision
 }
 
 // Domain errors are results here: the library's NaN and infinities go on
@@ -93,7 +93,7 @@ template <class T>
 T cseval<T>::_sin(T a) {
   T r;
   unsigned quadrant;
-  if (!cseval_wide::reduce_half_pi(a, r, quadrant)) {
+  if (!cseval_detail::reduce_half_pi(a, r, quadrant)) {
     return sin(a);
   }
   switch (quadrant) {
@@ -106,7 +106,7 @@ T cseval<T>::_sin(T a) {
 
 template <class T>
 T cseval<T>::_asin(T a) {
-  return cseval_fast::fast_asin(a);  // the library iterates on sin and cos at full precision
+  return cseval_detail::fast_asin(a);  // the library iterates on sin and cos at full precision
 }
 
 // As _sin: the library's reduction loses the argument's exponent in digits.
@@ -114,7 +114,7 @@ template <class T>
 T cseval<T>::_cos(T a) {
   T r;
   unsigned quadrant;
-  if (!cseval_wide::reduce_half_pi(a, r, quadrant)) {
+  if (!cseval_detail::reduce_half_pi(a, r, quadrant)) {
     return cos(a);
   }
   switch (quadrant) {
@@ -127,7 +127,7 @@ T cseval<T>::_cos(T a) {
 
 template <class T>
 T cseval<T>::_acos(T a) {
-  return cseval_fast::fast_acos(a);  // the library goes through its slow asin
+  return cseval_detail::fast_acos(a);  // the library goes through its slow asin
 }
 
 // As _sin: the library's reduction loses the argument's exponent in digits.
@@ -136,7 +136,7 @@ template <class T>
 T cseval<T>::_tan(T a) {
   T r;
   unsigned quadrant;
-  if (!cseval_wide::reduce_half_pi(a, r, quadrant)) {
+  if (!cseval_detail::reduce_half_pi(a, r, quadrant)) {
     return tan(a);
   }
   if (quadrant % 2 == 0) {
@@ -147,12 +147,12 @@ T cseval<T>::_tan(T a) {
 
 template <class T>
 T cseval<T>::_atan(T a) {
-  return cseval_fast::fast_atan(a);  // the library iterates on sin and cos at full precision
+  return cseval_detail::fast_atan(a);  // the library iterates on sin and cos at full precision
 }
 
 template <class T>
 T cseval<T>::_log(T a) {
-  return cseval_fast::fast_log(a);  // the library's series gains under two bits a term
+  return cseval_detail::fast_log(a);  // the library's series gains under two bits a term
 }
 
 template <class T>

@@ -6,7 +6,6 @@
 
 #include <limits>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include <boost/math/constants/constants.hpp>
@@ -16,7 +15,7 @@
 #include "test_operators_support.hpp"
 
 using namespace quarnel_test;  // the tests' own helpers
-using namespace cseval_fast;
+using namespace cseval_detail;
 
 namespace {
 
@@ -346,37 +345,38 @@ TYPED_TEST(FastFunctions, IntegerAndSpecialPowersStayTheLibrarys) {
 // library's, which is exact at these moderate arguments (it loses digits
 // near multiples of pi/2 and for large ones, where the tests through the
 // module compare with mpmath).
-TYPED_TEST(FastFunctions, PartExponentialAndTrigonometryAgreeWithTheLibrary) {
+template <class T>
+class FastPartFunctions : public ::testing::Test {};
+using FastPartTypes = ::testing::Types<part<64>, part<1024>>;
+TYPED_TEST_SUITE(FastPartFunctions, FastPartTypes);
+
+TYPED_TEST(FastPartFunctions, ExponentialAndTrigonometryAgreeWithTheLibrary) {
   using T = TypeParam;
-  if constexpr (!std::is_same_v<T, part<64>> && !std::is_same_v<T, part<1024>>) {
-    GTEST_SKIP() << "only the binary part type has these paths";
-  } else {
-    for (const char* text : {"1e-40", "-0.001", "0.7", "-0.75", "1", "2.5", "-12.3", "700.25", "-3000.5"}) {
-      const T x = value<T>(text);
-      EXPECT_TRUE(close(fast_exp(x), T(exp(x)), std::string("exp ") + text));
-      const auto sc = fast_sin_cos(x);
-      EXPECT_TRUE(close(sc.first, T(sin(x)), std::string("sin ") + text));
-      EXPECT_TRUE(close(sc.second, T(cos(x)), std::string("cos ") + text));
-      EXPECT_TRUE(close(fast_tan(x), T(tan(x)), std::string("tan ") + text));
-      EXPECT_TRUE(close(fast_sqrt(T(abs(x))), T(sqrt(T(abs(x)))), std::string("sqrt ") + text));
-      EXPECT_TRUE(close(fast_hypot(x, T(x / 3)), T(boost::math::hypot(x, T(x / 3))), std::string("hypot ") + text));
-      const auto hyperbolic = fast_sinh_cosh(x);
-      EXPECT_TRUE(close(hyperbolic.first, T(sinh(x)), std::string("sinh ") + text));
-      EXPECT_TRUE(close(hyperbolic.second, T(cosh(x)), std::string("cosh ") + text));
-    }
-    // Zeros keep their signs, non-finite and huge arguments the library's
-    // results.
-    for (const char* text : {"0", "-0", "inf", "-inf", "nan", "1e7", "-1e300"}) {
-      const T x = value<T>(text);
-      EXPECT_TRUE(same(fast_exp(x), T(exp(x)))) << "exp " << text;
-      EXPECT_TRUE(same(fast_sinh_cosh(x).first, T(sinh(x)))) << "sinh " << text;
-    }
-    for (const char* text : {"0", "-0", "inf", "-inf", "nan", "1e100", "-1e300"}) {
-      const T x = value<T>(text);
-      EXPECT_TRUE(same(fast_sin_cos(x).first, T(sin(x)))) << "sin " << text;
-      EXPECT_TRUE(same(fast_sin_cos(x).second, T(cos(x)))) << "cos " << text;
-      EXPECT_TRUE(same(fast_tan(x), T(tan(x)))) << "tan " << text;
-    }
+  for (const char* text : {"1e-40", "-0.001", "0.7", "-0.75", "1", "2.5", "-12.3", "700.25", "-3000.5"}) {
+    const T x = value<T>(text);
+    EXPECT_TRUE(close(fast_exp(x), T(exp(x)), std::string("exp ") + text));
+    const auto sc = fast_sin_cos(x);
+    EXPECT_TRUE(close(sc.first, T(sin(x)), std::string("sin ") + text));
+    EXPECT_TRUE(close(sc.second, T(cos(x)), std::string("cos ") + text));
+    EXPECT_TRUE(close(fast_tan(x), T(tan(x)), std::string("tan ") + text));
+    EXPECT_TRUE(close(fast_sqrt(T(abs(x))), T(sqrt(T(abs(x)))), std::string("sqrt ") + text));
+    EXPECT_TRUE(close(fast_hypot(x, T(x / 3)), T(boost::math::hypot(x, T(x / 3))), std::string("hypot ") + text));
+    const auto hyperbolic = fast_sinh_cosh(x);
+    EXPECT_TRUE(close(hyperbolic.first, T(sinh(x)), std::string("sinh ") + text));
+    EXPECT_TRUE(close(hyperbolic.second, T(cosh(x)), std::string("cosh ") + text));
+  }
+  // Zeros keep their signs, non-finite and huge arguments the library's
+  // results.
+  for (const char* text : {"0", "-0", "inf", "-inf", "nan", "1e7", "-1e300"}) {
+    const T x = value<T>(text);
+    EXPECT_TRUE(same(fast_exp(x), T(exp(x)))) << "exp " << text;
+    EXPECT_TRUE(same(fast_sinh_cosh(x).first, T(sinh(x)))) << "sinh " << text;
+  }
+  for (const char* text : {"0", "-0", "inf", "-inf", "nan", "1e100", "-1e300"}) {
+    const T x = value<T>(text);
+    EXPECT_TRUE(same(fast_sin_cos(x).first, T(sin(x)))) << "sin " << text;
+    EXPECT_TRUE(same(fast_sin_cos(x).second, T(cos(x)))) << "cos " << text;
+    EXPECT_TRUE(same(fast_tan(x), T(tan(x)))) << "tan " << text;
   }
 }
 

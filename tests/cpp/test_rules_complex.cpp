@@ -207,16 +207,21 @@ TYPED_TEST(ComplexRules, GuardsIgnoreValuesWithANonZeroPart) {
                    "-0.1767766952966368811002110905262122598212089844221185091470849672488415598077633798562984417909551966"));
 }
 
-// As in the real class, the cosine of pi/2 is exactly zero at these
-// precisions, and then both of its parts are.
-TYPED_TEST(ComplexRules, TangentGuardFiresOnAnExactlyZeroCosine) {
+// The library's cosine of the rounded pi/2 was exactly zero; the module's is
+// the small distance of the rounded value to pi/2, so the tangent's
+// derivative there is its large reciprocal square, not a division by zero.
+TYPED_TEST(ComplexRules, TangentDerivativeNearHalfPiIsTheReciprocalSquareOfTheCosine) {
   constexpr unsigned N = TypeParam::value;
   using C = cseval_complex<mp_complex<N>>;
   using P = part_t<mp_complex<N>>;
   const mp_complex<N> half_pi = C::_truediv(mp_complex<N>(P(kPiDigits), P(0)), value<N>({"2", "0"}));
-  ASSERT_TRUE(C::_cos(half_pi) == C::ZERO);
-  EXPECT_EQ(invalid_argument_text([&] { C::_tan_d(half_pi, C::ZERO); }),
-            "Division by zero during the computation of the tangent derivative");
+  const mp_complex<N> c = C::_cos(half_pi);
+  const P distance = c.real();
+  ASSERT_TRUE(distance != 0);
+  EXPECT_TRUE(abs(distance) < pow(P(10), 1 - static_cast<int>(N))) << distance;
+  const mp_complex<N> steep = C::_tan_d(half_pi, C::ZERO);
+  const P want = 1 / (distance * distance);
+  EXPECT_TRUE(abs(P(steep.real()) / want - 1) < pow(P(10), 4 - static_cast<int>(N))) << steep;
 }
 
 }  // namespace
