@@ -12,8 +12,10 @@ every timed result is also a spot check of its digits.
         [--functions log,atan,...] [--kinds real,complex] [--repeat R]
         [--budget S]
 
-The library's own log and atan take about a minute at 8192 digits: limit
-the precisions or functions to see the rest quickly.
+Run with PYTHONPATH pointing at another build of the module to compare
+builds; with the number library's own log and atan (before the fast paths)
+one call takes about a minute at 8192 digits, so limit the precisions or
+functions there.
 """
 
 import argparse

@@ -1,7 +1,8 @@
 #pragma once
 
-// Exponential, sine and cosine of the complex kind's binary parts at high
-// precision, and the complex exp, sin and cos built on them.
+// Exponential, sine and cosine at high precision: sine and cosine for both
+// number kinds, the exponential for the complex kind's binary parts, and the
+// complex exp, sin and cos built on them.
 //
 // The library sums these series at full precision after a single reduction,
 // so that at 8192 digits one complex exp (a real exp, a sine and a cosine)
@@ -12,8 +13,9 @@
 // undone on expm1 and on the pair (sin, 1 - cos), whose doubling formulas
 // keep the relative error: no squaring of a value near one loses bits.
 //
-// Only the binary part type has these paths. The decimal type's own exp and
-// sin cost about one second at 8192 digits, within the budget.
+// The decimal type's own exp costs about two seconds at 8192 digits, within
+// the budget; its sine as much, and its tangent twice that, so the real kind
+// takes the sine, cosine and tangent from here.
 
 #include <cmath>
 #include <cstdint>
@@ -183,7 +185,7 @@ T fast_exp(const T& x) {
 
 // w = k pi/2 + r with |r| <= pi/4 (a hair more at a tie); returns k mod 4.
 template <class W>
-unsigned reduce_half_pi_binary(const W& w, W& r) {
+unsigned reduce_half_pi_working(const W& w, W& r) {
   if (abs(w) <= kFastTrigLimit) {
     const W& quarter = half_pi<W>();
     const long k = std::lround((w / quarter).template convert_to<double>());
@@ -201,7 +203,7 @@ unsigned reduce_half_pi_binary(const W& w, W& r) {
 template <class W>
 std::pair<W, W> sin_cos_working(const W& w) {
   W r;
-  const unsigned quadrant = reduce_half_pi_binary(w, r);
+  const unsigned quadrant = reduce_half_pi_working(w, r);
   std::pair<W, W> sv = sine_versine_reduced(r);
   W& s = sv.first;
   W c = 1 - sv.second;
@@ -219,17 +221,19 @@ std::pair<W, W> sin_cos_working(const W& w) {
 
 // The library reduces by a pi of the caller's precision and loses digits for
 // arguments near multiples of pi/2 and for large ones, at every precision;
-// so the reduction here serves all precisions, at about the library's speed
-// below kFastFromDigits.
+// so for the binary parts the reduction here serves all precisions, at about
+// the library's speed below kFastFromDigits. The real operators reduce
+// decimal arguments exactly themselves (cseval_wide.hpp), and there the
+// library's sine stays below kFastFromDigits.
 template <class T>
 bool trig_by_library(const T& x) {
   namespace bm = boost::multiprecision;
   static const T huge("1e" + std::to_string(kReducedExponent));
-  return !(bm::isfinite)(x) || x == 0 || abs(x) >= huge;
+  return (use_library<T>() && !is_binary<T>::value) || !(bm::isfinite)(x) || x == 0 || abs(x) >= huge;
 }
 
-// sin x and cos x of a binary part together; the library's for zeros (their
-// signs), non-finite and huge arguments.
+// sin x and cos x together; the library's for zeros (their signs), non-finite
+// and huge arguments.
 template <class T>
 std::pair<T, T> fast_sin_cos(const T& x) {
   if (trig_by_library(x)) {
@@ -240,7 +244,26 @@ std::pair<T, T> fast_sin_cos(const T& x) {
   return {T(sc.first), T(sc.second)};
 }
 
-// tan x of a binary part, divided in the working type.
+template <class T>
+T fast_sin(const T& x) {
+  if (trig_by_library(x)) {
+    return sin(x);
+  }
+  using W = working_t<T>;
+  return T(sin_cos_working(W(x)).first);
+}
+
+template <class T>
+T fast_cos(const T& x) {
+  if (trig_by_library(x)) {
+    return cos(x);
+  }
+  using W = working_t<T>;
+  return T(sin_cos_working(W(x)).second);
+}
+
+// tan x and cot x, divided in the working type: the library's tan is a sine
+// and a cosine, each at full cost.
 template <class T>
 T fast_tan(const T& x) {
   if (trig_by_library(x)) {
@@ -249,6 +272,16 @@ T fast_tan(const T& x) {
   using W = working_t<T>;
   const std::pair<W, W> sc = sin_cos_working(W(x));
   return T(sc.first / sc.second);
+}
+
+template <class T>
+T fast_cot(const T& x) {
+  if (trig_by_library(x)) {
+    return T(cos(x) / sin(x));
+  }
+  using W = working_t<T>;
+  const std::pair<W, W> sc = sin_cos_working(W(x));
+  return T(sc.second / sc.first);
 }
 
 // (sinh y, cosh y) of a binary part: from expm1 below 1 (no cancellation in

@@ -2,6 +2,7 @@
 
 #include "cseval/cseval.hpp"
 #include "cseval/cseval_common_operators.hpp"
+#include "cseval/cseval_fast_exponential.hpp"
 #include "cseval/cseval_fast_functions.hpp"
 #include "cseval/cseval_wide.hpp"
 
@@ -88,19 +89,20 @@ T cseval<T>::_pow(T a, T b) {
 //
 // The library reduces the argument with pi to the working precision only, so
 // it loses a digit per decimal of the argument's exponent and gives 0 past
-// 10^N; reduced exactly, sin and cos of the remainder are the library's.
+// 10^N; reduced exactly, sin and cos of the remainder are the fast ones
+// (the library's below the precision where those take over).
 template <class T>
 T cseval<T>::_sin(T a) {
   T r;
   unsigned quadrant;
   if (!cseval_detail::reduce_half_pi(a, r, quadrant)) {
-    return sin(a);
+    return cseval_detail::fast_sin(a);
   }
   switch (quadrant) {
-    case 0: return sin(r);
-    case 1: return cos(r);
-    case 2: return T(-sin(r));
-    default: return T(-cos(r));
+    case 0: return cseval_detail::fast_sin(r);
+    case 1: return cseval_detail::fast_cos(r);
+    case 2: return T(-cseval_detail::fast_sin(r));
+    default: return T(-cseval_detail::fast_cos(r));
   }
 }
 
@@ -115,13 +117,13 @@ T cseval<T>::_cos(T a) {
   T r;
   unsigned quadrant;
   if (!cseval_detail::reduce_half_pi(a, r, quadrant)) {
-    return cos(a);
+    return cseval_detail::fast_cos(a);
   }
   switch (quadrant) {
-    case 0: return cos(r);
-    case 1: return T(-sin(r));
-    case 2: return T(-cos(r));
-    default: return sin(r);
+    case 0: return cseval_detail::fast_cos(r);
+    case 1: return T(-cseval_detail::fast_sin(r));
+    case 2: return T(-cseval_detail::fast_cos(r));
+    default: return cseval_detail::fast_sin(r);
   }
 }
 
@@ -137,12 +139,12 @@ T cseval<T>::_tan(T a) {
   T r;
   unsigned quadrant;
   if (!cseval_detail::reduce_half_pi(a, r, quadrant)) {
-    return tan(a);
+    return cseval_detail::fast_tan(a);
   }
   if (quadrant % 2 == 0) {
-    return tan(r);
+    return cseval_detail::fast_tan(r);
   }
-  return T(-cos(r) / sin(r));
+  return T(-cseval_detail::fast_cot(r));
 }
 
 template <class T>

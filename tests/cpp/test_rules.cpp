@@ -179,15 +179,25 @@ TYPED_TEST(RealRules, GuardsRaiseTheirOwnMessages) {
 }
 
 // The tangent's guard needs a cosine that is exactly zero; the library's
-// cosine of pi/2, as the expression pi/2 computes it, is one at these
-// precisions.
+// cosine of pi/2, as the expression pi/2 computes it, is one at the
+// precisions where the library's cosine serves. Above them the module's
+// cosine is the small distance of the rounded value to pi/2, and the
+// derivative its large reciprocal square.
 TYPED_TEST(RealRules, TangentGuardFiresOnAnExactlyZeroCosine) {
   constexpr unsigned N = TypeParam::value;
   using R = cseval<mp_real<N>>;
   const mp_real<N> half_pi = R::_truediv(mp_real<N>(kPiDigits), mp_real<N>(2));
-  ASSERT_TRUE(R::_cos(half_pi) == R::ZERO);
-  EXPECT_EQ(invalid_argument_text([&] { R::_tan_d(half_pi, R::ZERO); }),
-            "Division by zero during the computation of the tangent derivative");
+  const mp_real<N> c = R::_cos(half_pi);
+  if (N < cseval_detail::kFastFromDigits) {
+    ASSERT_TRUE(c == R::ZERO);
+    EXPECT_EQ(invalid_argument_text([&] { R::_tan_d(half_pi, R::ZERO); }),
+              "Division by zero during the computation of the tangent derivative");
+  } else {
+    ASSERT_TRUE(c != R::ZERO);
+    EXPECT_TRUE(abs(c) < real<N>("1e-" + std::to_string(N - 1))) << c;
+    const mp_real<N> steep = R::_tan_d(half_pi, R::ZERO);
+    EXPECT_TRUE(abs(steep * c * c - 1) < real<N>("1e-" + std::to_string(N - 4))) << steep;
+  }
   // A cosine that is merely small passes and gives its large reciprocal square.
   const mp_real<N> near_half_pi = half_pi - real<N>("1e-10");
   const mp_real<N> steep = R::_tan_d(near_half_pi, R::ZERO);
