@@ -37,12 +37,6 @@ namespace cseval_detail {
 // included).
 constexpr double kFastExpLimit = 1e6;
 
-// sin and cos reduce arguments up to this by pi/2 of the working type, where
-// k·pi/2 keeps all but 21 of the guard bits; beyond it, up to
-// 10^kReducedExponent, by pi/2 of the wide type (cseval_wide.hpp), which holds
-// the argument exactly and leaves every digit after the cancellation near a
-// multiple of pi/2. Beyond that the library's.
-constexpr double kFastTrigLimit = 1048576.0;
 
 // sum_{n>=0} y^n / (d(1) d(2) ... d(n)) for small |y|, d(k) a small positive
 // integer: Smith's concurrent summation as in odd_series. Within a block the
@@ -184,16 +178,18 @@ T fast_exp(const T& x) {
 }
 
 // w = k pi/2 + r with |r| <= pi/4 (a hair more at a tie); returns k mod 4.
+// Where k is not 0 the subtraction is done in the wide type of
+// cseval_wide.hpp, which holds w exactly and pi/2 to 200 more digits, so
+// that an argument near a multiple of pi/2 keeps every digit of its
+// remainder; pi/2 of the working type would leave it only the guard digits.
 template <class W>
 unsigned reduce_half_pi_working(const W& w, W& r) {
-  if (abs(w) <= kFastTrigLimit) {
-    const W& quarter = half_pi<W>();
-    const long k = std::lround((w / quarter).template convert_to<double>());
-    r = w - k * quarter;
-    return static_cast<unsigned>(((k % 4) + 4) % 4);
+  if (abs(w) <= 0.75) {
+    r = w;
+    return 0;
   }
   using V = wide_t<W>;
-  const V x(w);  // exact: the wide type has more bits
+  const V x(w);
   const V k = round(x / wide_half_pi<V>());
   r = W(x - k * wide_half_pi<V>());
   return (k - floor(k / 4) * 4).template convert_to<unsigned>();

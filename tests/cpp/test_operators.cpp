@@ -290,14 +290,29 @@ TYPED_TEST(RealFunctions, LargeTrigonometricArgumentsKeepEveryDigit) {
   }
 }
 
-// Up to pi the library subtracts no multiple of pi, and past 10^100 there
-// are not enough digits of pi to reduce exactly: both stay the library's,
-// to the last bit.
+// Up to pi the library subtracts no multiple of pi and is exact: below the
+// precision where the fast sine takes over the results stay its own to the
+// last bit, above it they agree to the precision. Past 10^100 there are not
+// enough digits of pi to reduce exactly, and the library's stay at every
+// precision.
 TYPED_TEST(RealFunctions, SmallAndHugeTrigonometricArgumentsAreTheLibrarys) {
   constexpr unsigned N = TypeParam::value;
   using R = cseval<mp_real<N>>;
   using T = mp_real<N>;
-  for (const char* argument : {"0.5", "-0.999", "1.5", "-3.14", "1e-30", "1e100", "-3e300"}) {
+  for (const char* argument : {"0.5", "-0.999", "1.5", "-3.14", "1e-30"}) {
+    SCOPED_TRACE(argument);
+    const T x(argument);
+    if (N < cseval_detail::kFastFromDigits) {
+      EXPECT_TRUE(identical(R::_sin(x), T(sin(x))));
+      EXPECT_TRUE(identical(R::_cos(x), T(cos(x))));
+      EXPECT_TRUE(identical(R::_tan(x), T(tan(x))));
+    } else {
+      EXPECT_TRUE(near(R::_sin(x), T(sin(x)).str(N + 10)));
+      EXPECT_TRUE(near(R::_cos(x), T(cos(x)).str(N + 10)));
+      EXPECT_TRUE(near(R::_tan(x), T(tan(x)).str(N + 10)));
+    }
+  }
+  for (const char* argument : {"1e100", "-3e300"}) {
     SCOPED_TRACE(argument);
     const T x(argument);
     EXPECT_TRUE(identical(R::_sin(x), T(sin(x))));

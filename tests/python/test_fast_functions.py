@@ -1,4 +1,4 @@
-"""Digits of log, atan, asin, acos and powers against mpmath, below and above
+"""Digits of log, atan, asin, acos, sin, cos, tan and powers against mpmath, below and above
 the precision where the fast algorithms take over, over tiny, near-one,
 large and near-branch-point arguments: at precision P at least P - 4
 significant digits must be right."""
@@ -38,8 +38,17 @@ REAL_ARGUMENTS = {
     ],
 }
 REAL_ARGUMENTS["acos"] = REAL_ARGUMENTS["asin"]
+REAL_ARGUMENTS["sin"] = [
+    "1e-300", "-3e-30", "0.001", "0.7", "-1.5707963", "3", "3.14159265358979323846264338327950288419716939937510582097494459",
+    "-12345.678", "7e45", "1e99",
+]
+REAL_ARGUMENTS["cos"] = REAL_ARGUMENTS["sin"] + ["1.57079632679489661923132169163975144209858469968755291048747229615390820314310449931"]
+REAL_ARGUMENTS["tan"] = REAL_ARGUMENTS["cos"]
 
-MPMATH = {"log": mpmath.log, "atan": mpmath.atan, "asin": mpmath.asin, "acos": mpmath.acos}
+MPMATH = {
+    "log": mpmath.log, "atan": mpmath.atan, "asin": mpmath.asin, "acos": mpmath.acos,
+    "sin": mpmath.sin, "cos": mpmath.cos, "tan": mpmath.tan,
+}
 
 
 def assert_close(text, want, precision):
