@@ -537,7 +537,21 @@ C fast_complex_log(const C& z) {
   const W wr(re);
   const W wi(im);
   const W modulus2 = wr * wr + wi * wi;
-  return C(P(ldexp(log_positive(modulus2), -1)), fast_atan2(im, re));
+  W log_modulus;
+  if ((bm::isfinite)(modulus2) && modulus2 > 0) {
+    log_modulus = ldexp(log_positive(modulus2), -1);
+  } else {
+    // |z|² overflows or underflows the exponent range, where |z| is far
+    // from 1: log |z| = log m + log(1 + (n/m)²) / 2, m the larger part.
+    W m = abs(wr);
+    W n = abs(wi);
+    if (m < n) {
+      std::swap(m, n);
+    }
+    const W q = n / m;
+    log_modulus = log_positive(m) + ldexp(log1p_reduced(W(q * q)), -1);
+  }
+  return C(P(log_modulus), fast_atan2(im, re));
 }
 
 }  // namespace cseval_detail

@@ -166,3 +166,20 @@ def test_complex_exponential_and_trigonometry_keep_all_but_four_digits(function,
                 assert_parts_close(text, want, precision, scale=abs(want))
             else:
                 assert_parts_close(text, want, precision)
+
+
+# |z|² leaves the exponent range of the parts (about 10^±646456992) while z
+# does not: the logarithm of the modulus must not be taken of an overflowed
+# or vanished square.
+EXTREME_PARTS = [("1e500000000", "1"), ("1e-500000000", "1e-500000000"), ("-3e600000000", "2e600000000")]
+
+
+@pytest.mark.parametrize("precision", [64, 1024])
+def test_complex_log_of_parts_whose_squares_leave_the_range(precision):
+    q = Quarnel("log(x+y*i)", precision)
+    for x, y in EXTREME_PARTS:
+        text = q.get({"x": x, "y": y}, precision)
+        with mpmath.workdps(2 * precision + 60):
+            assert_parts_close(text, mpmath.log(mpmath.mpc(x, y)), precision)
+    # A power of such a base overflows to infinite parts and raises nothing.
+    assert "inf" in Quarnel("(x+y*i)^(2.5+0.5*i)", precision).get({"x": "1e500000000", "y": "1"})
