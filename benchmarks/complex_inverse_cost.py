@@ -21,27 +21,13 @@ import subprocess
 import sys
 import time
 
+from timing import best_time
+
 FUNCTIONS = ("tan", "asin", "acos", "atan")
 
 # Moderate arguments, away from the cuts and branch points, in all quadrants.
 ARGUMENTS = ("x+0.4*i", "x-1.7*i", "2.5*x-3*i", "0.9*x+0.05*i", "0-x+0.8*i", "0-3*x-0.5*i", "0.1*x+2*i", "x/3-0.2*i")
 VALUES = {"x": "0.625"}
-
-
-def best_time(action, repeat, budget=2.0):
-    """The shortest of `repeat` runs; slow actions stop once `budget` seconds
-    are spent."""
-    best = float("inf")
-    spent = 0.0
-    for _ in range(repeat):
-        start = time.process_time()
-        action()
-        elapsed = time.process_time() - start
-        best = min(best, elapsed)
-        spent += elapsed
-        if spent > budget:
-            break
-    return best
 
 
 def measure(precisions, repeat):
@@ -52,8 +38,8 @@ def measure(precisions, repeat):
         for name in FUNCTIONS:
             expression = "+".join(f"{name}({a})" for a in ARGUMENTS)
             q = _quarnel.Quarnel(expression, precision)
-            value = best_time(lambda: q.get(VALUES, precision), repeat) / len(ARGUMENTS)
-            derivative = best_time(lambda: q.get_derivative("x", VALUES, precision), repeat) / len(ARGUMENTS)
+            value = best_time(lambda: q.get(VALUES, precision), repeat, clock=time.process_time)[0] / len(ARGUMENTS)
+            derivative = best_time(lambda: q.get_derivative("x", VALUES, precision), repeat, clock=time.process_time)[0] / len(ARGUMENTS)
             results[f"{name} {precision}"] = (value, derivative)
     return results
 

@@ -13,9 +13,9 @@ status is 1 when some ratio exceeds the bound.
 
 import argparse
 import sys
-import time
 
 import _quarnel
+from timing import best_time
 
 # name, term (a function of the term's index), values
 CHAINS = [
@@ -28,22 +28,6 @@ CHAINS = [
 ]
 
 JOINERS = {"product x*x*...": "*"}
-
-
-def best_time(action, repeat, budget=3.0):
-    """The shortest of `repeat` runs; slow actions stop repeating once
-    `budget` seconds are spent."""
-    best = float("inf")
-    spent = 0.0
-    for _ in range(repeat):
-        start = time.perf_counter()
-        action()
-        elapsed = time.perf_counter() - start
-        best = min(best, elapsed)
-        spent += elapsed
-        if spent > budget:
-            break
-    return best
 
 
 def main():
@@ -60,8 +44,8 @@ def main():
             joiner = JOINERS.get(name, "+")
             expression = joiner.join(term(k) for k in range(1, args.terms + 1))
             quarnel = _quarnel.Quarnel(expression, precision)
-            evaluation = best_time(lambda: quarnel.get(values), args.repeat)
-            derivative = best_time(lambda: quarnel.get_derivative("x", values), args.repeat)
+            evaluation, _ = best_time(lambda: quarnel.get(values), args.repeat, budget=3.0)
+            derivative, _ = best_time(lambda: quarnel.get_derivative("x", values), args.repeat, budget=3.0)
             ratio = derivative / evaluation
             worst = max(worst, ratio)
             print(f"{name:28} {precision:9} {evaluation * 1e3:10.2f}ms {derivative * 1e3:10.2f}ms {ratio:6.2f}")

@@ -20,11 +20,11 @@ functions there.
 
 import argparse
 import sys
-import time
 
 import mpmath
 
 import _quarnel
+from timing import best_time
 
 PRECISIONS = [64, 256, 1024, 4096, 8192]
 
@@ -68,22 +68,6 @@ COMPLEX = {
     "abs": ("abs(x+0.3*i)", {"x": "0.7"}, lambda x: abs(z(x, "0.3"))),
     "x^y": ("(x+0.3*i)^(y+0.2*i)", {"x": "0.7", "y": "2.5"}, lambda x, y: mpmath.power(z(x, "0.3"), z(y, "0.2"))),
 }
-
-
-def best_time(action, repeat, budget):
-    """The shortest of up to `repeat` runs; a slow action runs once."""
-    best = float("inf")
-    spent = 0.0
-    result = None
-    for _ in range(repeat):
-        start = time.perf_counter()
-        result = action()
-        elapsed = time.perf_counter() - start
-        best = min(best, elapsed)
-        spent += elapsed
-        if spent > budget:
-            break
-    return best, result
 
 
 def parts(text):

@@ -15,9 +15,9 @@ when that exceeds --bound.
 import argparse
 import math
 import sys
-import time
 
 import _quarnel
+from timing import best_time
 
 
 # name, text of a given size (the number of levels, digits or pairs),
@@ -52,22 +52,6 @@ def parse(text, precision):
         pass
 
 
-def best_time(action, repeat, budget=5.0):
-    """The shortest of `repeat` runs; slow actions stop repeating once
-    `budget` seconds are spent."""
-    best = float("inf")
-    spent = 0.0
-    for _ in range(repeat):
-        start = time.perf_counter()
-        action()
-        elapsed = time.perf_counter() - start
-        best = min(best, elapsed)
-        spent += elapsed
-        if spent > budget:
-            break
-    return best
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--sizes", default="20000,200000,2000000")
@@ -83,7 +67,7 @@ def main():
             times = []
             for size in sizes:
                 built = text(size)
-                times.append(best_time(lambda: parse(built, precision), args.repeat))
+                times.append(best_time(lambda: parse(built, precision), args.repeat, budget=5.0)[0])
             growth = max(
                 (later / max(earlier, 1e-6)) ** (1 / math.log10(big / small))
                 for earlier, later, small, big in zip(times, times[1:], sizes, sizes[1:])

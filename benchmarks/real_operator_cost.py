@@ -17,9 +17,9 @@ import json
 import os
 import subprocess
 import sys
-import time
 
 import _quarnel
+from timing import best_time
 
 # name, term, values: arguments below pi are the common case, which the
 # library's own functions serve as before; the others take the exact
@@ -52,16 +52,7 @@ def per_term(term, values, precision, terms, repeat, budget=2.0):
     expression = chain(term[2:] if derivative else term, terms)
     q = _quarnel.Quarnel(expression, precision)
     action = (lambda: q.get_derivative("x", values, 10)) if derivative else (lambda: q.get(values, 10))
-    best = float("inf")
-    spent = 0.0
-    for _ in range(repeat):
-        start = time.perf_counter()
-        action()
-        elapsed = time.perf_counter() - start
-        best = min(best, elapsed)
-        spent += elapsed
-        if spent > budget:
-            break
+    best, _ = best_time(action, repeat, budget)
     return best / terms
 
 
