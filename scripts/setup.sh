@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake libboost-dev libgtest-dev python3-venv python3-dev)
+packages=(g++ cmake libboost-dev libgmp-dev libmpfr-dev libmpc-dev libgtest-dev python3-venv python3-dev)
 missing=()
 for package in "${packages[@]}"; do
   if ! dpkg-query -W -f '${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then

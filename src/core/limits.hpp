@@ -11,3 +11,10 @@ constexpr unsigned long kMaxDepth = 20000;
 
 // Largest digit count a result text may be asked for.
 constexpr long kMaxDigits = 100000;
+
+// Largest binary exponent of a trigonometric argument (the real part for
+// complex sin, cos and tan, the imaginary part for complex exp and powers):
+// |x| below 2^2097152, about 1.5e631305. Reducing such an argument by pi/2
+// takes pi to as many bits, about half a second the first time in a thread
+// and a few hundredths after; larger ones give NaN at once.
+constexpr long kMaxTrigonometricExponent = 1L << 21;

@@ -22,11 +22,10 @@
 //   cseval_evaluation_walk.hpp   the post-order walk both kinds share
 //   cseval_operators.hpp         _add ... _pow, _sin ... _abs, ZERO and ONE;
 //                                cseval_common_operators.hpp for both kinds
-//   cseval_fast_functions.hpp    log, atan, asin, acos, pow, sqrt at high
-//                                precision; cseval_fast_exponential.hpp exp,
-//                                sin, cos of complex parts; cseval_wide.hpp
-//                                exact reduction by pi/2; cseval_complex_inverse.hpp
-//                                complex tan, asin, acos, atan
+//   core/real_functions.hpp      exp, log, sqrt, sin ... atan and ^ of real
+//                                values, by MPFR (core/decimal_conversion.hpp)
+//   core/complex_functions.hpp   the same and abs of complex values, by MPC
+//                                (core/binary_conversion.hpp)
 //
 // Differentiation (calculate_derivative)
 //   cseval_differentiator.hpp    calculate_derivative and the rule tables
@@ -42,8 +41,8 @@
 // the same names in the cseval_complex_ headers.
 //
 // Adding a function f, for each kind: declare _f and _f_d below; define _f in
-// the operators header (with a fast path in cseval_fast_*.hpp if the
-// library's is slow at many digits) and _f_d in the rules header; add "f" to
+// the operators header (calling MPFR or MPC through core/real_functions.hpp
+// or core/complex_functions.hpp) and _f_d in the rules header; add "f" to
 // functionsOneArg and to functionsTwoArgsDLeft. The parser needs nothing: a
 // name before a bracket is a call, and the tables say which names exist.
 // The module (src/module) reaches all of it through calculate and

@@ -52,7 +52,7 @@ T logarithm_derivative(const T& a) {
 // The guard looks at the root, not at a.
 template <class Node, class T>
 T square_root_derivative(const T& a) {
-  const T r = sqrt(a);
+  const T r = Node::_sqrt(a);
   if (r == Node::ZERO) {
     throw std::invalid_argument("Division by zero during the computation of the sqrt derivative");
   }

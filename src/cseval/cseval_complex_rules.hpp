@@ -60,9 +60,8 @@ namespace cseval_detail {
 
 // 1/sqrt(1 - a*a), on the cut (a real, |a| > 1) on the side that the sign of
 // a's zero imaginary part picks, as _asin and _acos do. The imaginary part of
-// 1 - a*a is therefore the negated one of a*a (0 - (+0) would be +0), and
-// the root of a negative real value with a -0 imaginary part is taken on the
-// lower side, where the library's sqrt always gives the upper one.
+// 1 - a*a is therefore the negated one of a*a (0 - (+0) would be +0); the
+// square root then takes the side of that zero's sign.
 template <class Node, class T>
 T inverse_sqrt_one_minus_square_on_cut(const T& a, const char* message) {
   using Part = typename boost::multiprecision::component_type<T>::type;
@@ -70,12 +69,7 @@ T inverse_sqrt_one_minus_square_on_cut(const T& a, const char* message) {
   if (square == Node::ONE) {
     throw std::invalid_argument(message);
   }
-  const Part im = -square.imag();
-  T root = sqrt(T(Part(Part(1) - square.real()), im));
-  if (im == 0 && signbit(im)) {
-    root = T(root.real(), Part(-root.imag()));
-  }
-  return Node::ONE / root;
+  return Node::ONE / Node::_sqrt(T(Part(Part(1) - square.real()), Part(-square.imag())));
 }
 
 }  // namespace cseval_detail

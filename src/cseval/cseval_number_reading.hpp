@@ -12,8 +12,8 @@
 //   read_values         a whole value map, in key order, before a walk
 // The library's readers decide what is readable and what each text means,
 // and their errors pass through unchanged; in front of them only exponents
-// are shortened and, for complex parts, long integer parts are read in
-// linear time (cseval_number_reading_long_integer.hpp).
+// are shortened, and complex parts are read by MPFR, correctly rounded at any
+// length.
 
 #include <climits>
 #include <cstddef>
@@ -28,7 +28,7 @@
 #include <boost/lexical_cast.hpp>
 #include <boost/multiprecision/number.hpp>
 
-#include "cseval/cseval_number_reading_long_integer.hpp"
+#include "core/binary_conversion.hpp"
 
 namespace cseval_detail {
 
@@ -225,18 +225,10 @@ Part read_complex_part(const std::string& text) {
   const std::optional<std::string> readable = shorten_exponent(text, d, kBinaryExponentBound);
   // No nonzero digit: zero, whatever the exponent says.
   if (!readable) return Part("0");
-  if (*readable != text) return Part(readable->c_str());
-  std::size_t lead = d.integer_begin;
-  while (lead < d.integer_end && text[lead] == '0') ++lead;
-  if (d.integer_end - lead <= kept_digits<Part>()) return Part(text.c_str());
-  // The reader keeps only the first digit after the point of such a text.
-  std::string digits = text.substr(lead, d.integer_end - lead);
-  std::int64_t exponent = written_exponent(text, d);
-  if (d.fraction_begin < d.fraction_end) {
-    digits += text[d.fraction_begin];
-    exponent -= 1;
-  }
-  return read_long_integer_part<Part>(text, digits, exponent, d.negative);
+  // The library's own reader keeps only a prefix of a long text; MPFR rounds
+  // the whole of a plain literal once, ties to even.
+  if (!is_number_literal(*readable)) return Part(readable->c_str());
+  return quarnel_numbers::binary_from_text<Part>(readable->c_str());
 }
 
 // The real part is read before the imaginary one, each as a part of the

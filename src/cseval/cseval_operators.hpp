@@ -1,10 +1,8 @@
 #pragma once
 
 #include "cseval/cseval.hpp"
+#include "core/real_functions.hpp"
 #include "cseval/cseval_common_operators.hpp"
-#include "cseval/cseval_fast_exponential.hpp"
-#include "cseval/cseval_fast_functions.hpp"
-#include "cseval/cseval_wide.hpp"
 
 template <class T>
 const T cseval<T>::ZERO("0");
@@ -66,105 +64,60 @@ T cseval<T>::_mul(T a, T b) {
   return a * b;
 }
 
+// IEEE 754's power: x^0 and 1^y are 1 whatever the other operand, a
+// negative base has integer powers, and any other NaN operand is the result.
 template <class T>
 T cseval<T>::_pow(T a, T b) {
-  // The library gives inf for (-inf)^NaN; only 1^y and x^0 are exact whatever
-  // the other operand, and it has those right.
-  if (isnan(b) && a != ONE) {
-    return b;
-  }
-  // The library takes a negative base with an integer exponent past 2^64 for
-  // a non-integer one and gives 0 or inf: (-1)^1e20 would be 0. Below 10^19
-  // its own integer powers are right and cheaper.
-  static const T integer_power_limit("1e19");
-  if (a < ZERO && abs(b) >= integer_power_limit && isfinite(b) && trunc(b) == b) {
-    const T magnitude = cseval_detail::fast_pow(T(-a), b);
-    return cseval_detail::is_odd_integer(b) ? T(-magnitude) : magnitude;
-  }
-  return cseval_detail::fast_pow(a, b);  // the library's log costs tens of exps at high precision
+  return quarnel_numbers::real_pow(a, b);
 }
 
-// Domain errors are results here: the library's NaN and infinities go on
-// into the rest of the expression.
-//
-// The library reduces the argument with pi to the working precision only, so
-// it loses a digit per decimal of the argument's exponent and gives 0 past
-// 10^N; reduced exactly, sin and cos of the remainder are the fast ones
-// (the library's below the precision where those take over).
+// Domain errors are results here: NaN and infinities go on into the rest of
+// the expression. Every function is MPFR's, correctly rounded for the
+// decimal argument itself; sin, cos and tan reduce arguments exactly up to
+// kMaxTrigonometricExponent and give NaN beyond.
 template <class T>
 T cseval<T>::_sin(T a) {
-  T r;
-  unsigned quadrant;
-  if (!cseval_detail::reduce_half_pi(a, r, quadrant)) {
-    return cseval_detail::fast_sin(a);
-  }
-  switch (quadrant) {
-    case 0: return cseval_detail::fast_sin(r);
-    case 1: return cseval_detail::fast_cos(r);
-    case 2: return T(-cseval_detail::fast_sin(r));
-    default: return T(-cseval_detail::fast_cos(r));
-  }
+  return quarnel_numbers::real_trigonometric(mpfr_sin, a);
 }
 
 template <class T>
 T cseval<T>::_asin(T a) {
-  return cseval_detail::fast_asin(a);  // the library iterates on sin and cos at full precision
+  return quarnel_numbers::real_function(mpfr_asin, a);
 }
 
-// As _sin: the library's reduction loses the argument's exponent in digits.
 template <class T>
 T cseval<T>::_cos(T a) {
-  T r;
-  unsigned quadrant;
-  if (!cseval_detail::reduce_half_pi(a, r, quadrant)) {
-    return cseval_detail::fast_cos(a);
-  }
-  switch (quadrant) {
-    case 0: return cseval_detail::fast_cos(r);
-    case 1: return T(-cseval_detail::fast_sin(r));
-    case 2: return T(-cseval_detail::fast_cos(r));
-    default: return cseval_detail::fast_sin(r);
-  }
+  return quarnel_numbers::real_trigonometric(mpfr_cos, a);
 }
 
 template <class T>
 T cseval<T>::_acos(T a) {
-  return cseval_detail::fast_acos(a);  // the library goes through its slow asin
+  return quarnel_numbers::real_function(mpfr_acos, a);
 }
 
-// As _sin: the library's reduction loses the argument's exponent in digits.
-// In an odd quadrant tan(a) = -cot(r).
 template <class T>
 T cseval<T>::_tan(T a) {
-  T r;
-  unsigned quadrant;
-  if (!cseval_detail::reduce_half_pi(a, r, quadrant)) {
-    return cseval_detail::fast_tan(a);
-  }
-  if (quadrant % 2 == 0) {
-    return cseval_detail::fast_tan(r);
-  }
-  return T(-cseval_detail::fast_cot(r));
+  return quarnel_numbers::real_trigonometric(mpfr_tan, a);
 }
 
 template <class T>
 T cseval<T>::_atan(T a) {
-  return cseval_detail::fast_atan(a);  // the library iterates on sin and cos at full precision
+  return quarnel_numbers::real_function(mpfr_atan, a);
 }
 
 template <class T>
 T cseval<T>::_log(T a) {
-  return cseval_detail::fast_log(a);  // the library's series gains under two bits a term
+  return quarnel_numbers::real_function(mpfr_log, a);
 }
 
 template <class T>
 T cseval<T>::_sqrt(T a) {
-  return sqrt(a);
+  return quarnel_numbers::real_function(mpfr_sqrt, a);
 }
 
 template <class T>
 T cseval<T>::_exp(T a) {
-  return exp(a);
+  return quarnel_numbers::real_function(mpfr_exp, a);
 }
 
 // -1, 0 or 1, never NaN: a zero of either sign gives 0, anything else (NaN and

@@ -76,7 +76,7 @@ T inverse_sqrt_one_minus_square(const T& a, const char* message) {
   if (square == Node::ONE) {
     throw std::invalid_argument(message);
   }
-  return Node::ONE / sqrt(Node::ONE - square);
+  return Node::ONE / Node::_sqrt(Node::ONE - square);
 }
 
 }  // namespace cseval_detail
@@ -111,7 +111,7 @@ T cseval<T>::_sqrt_d(T a, T) {
 
 template <class T>
 T cseval<T>::_exp_d(T a, T) {
-  return exp(a);
+  return _exp(a);
 }
 
 // -1, 0 or 1 like sign itself: 0 at a zero, and a NaN or an infinity

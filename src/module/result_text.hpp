@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <limits>
 #include <ios>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,7 @@
 #include <boost/format.hpp>
 #include <boost/multiprecision/number.hpp>
 
+#include "core/binary_text.hpp"
 #include "core/limits.hpp"
 #include "module/fixed_text_digits.hpp"
 
@@ -78,7 +80,13 @@ void check_text_digits(const Number& x, long digits, unsigned format) {
 template <class Number>
 std::string number_text(const Number& x, long digits, unsigned format) {
   check_text_digits(x, digits, format);
-  return x.str(digits, to_fmtflags(format));
+  if constexpr (boost::multiprecision::number_category<Number>::value ==
+                    boost::multiprecision::number_kind_floating_point &&
+                std::numeric_limits<Number>::radix == 2) {
+    return quarnel_numbers::binary_part_text(x, digits, to_fmtflags(format));
+  } else {
+    return x.str(digits, to_fmtflags(format));
+  }
 }
 
 // The text of a computed value: a real one as its own text, a complex one as
