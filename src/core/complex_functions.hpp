@@ -9,6 +9,7 @@
 //   complex_trigonometric   sin, cos, tan: NaN once the real part, which is
 //                           reduced by pi/2, passes kMaxTrigonometricExponent
 //   complex_inverse_sine    asin, acos, clear of a fault of MPC 1.3.1
+//   complex_tan             tan, by MPFR away from the real axis
 //   complex_exp             exp, by MPFR's exp and sine and cosine
 //   complex_pow             z^w, exact where the power is
 //   complex_abs             the modulus as a real part
@@ -89,6 +90,42 @@ T complex_inverse_sine(mpc_unary function, const T& z) {
   return complex_from_mpc<T>(result.get());
 }
 
+// MPC's tan rounds the real part, about e^(-2|y|), correctly, at a cost
+// that grows with |y|^2 (a second at |y| = 1e5, minutes beyond). Off the
+// axis by 2^10 or more the sum below has no cancellation, so at 64 guard
+// bits each part is within an ulp:
+//   tan(x + iy) = (sin 2x + i sinh 2y) / (cos 2x + cosh 2y).
+// Where cosh 2y leaves even MPFR's range the real part has underflowed long
+// before (to a zero of sin 2x's sign) and the imaginary part is sign(y).
+template <class T>
+T complex_tan(const T& z) {
+  using Part = complex_part_t<T>;
+  if (beyond_reduction(z.real())) return complex_nan<T>();
+  const bool far = boost::multiprecision::isfinite(z.real()) && boost::multiprecision::isfinite(z.imag()) &&
+                   z.imag().backend().exponent() != Part::backend_type::exponent_zero &&
+                   z.imag().backend().exponent() >= 10;
+  if (!far) return complex_function(mpc_tan, z);
+  constexpr mpfr_prec_t bits = binary_bits<Part>();
+  constexpr mpfr_prec_t work = bits + 64;
+  mpfr_value x(bits), y(bits), sine(work), cosine(work), sinh(work), cosh(work);
+  binary_to_mpfr(x.get(), z.real());
+  binary_to_mpfr(y.get(), z.imag());
+  mpfr_mul_2ui(x.get(), x.get(), 1, MPFR_RNDN);
+  mpfr_mul_2ui(y.get(), y.get(), 1, MPFR_RNDN);
+  mpfr_sin_cos(sine.get(), cosine.get(), x.get(), MPFR_RNDN);
+  mpfr_sinh_cosh(sinh.get(), cosh.get(), y.get(), MPFR_RNDN);
+  mpfr_value re(bits), im(bits);
+  if (mpfr_inf_p(cosh.get())) {
+    mpfr_set_zero(re.get(), mpfr_signbit(sine.get()) ? -1 : 1);
+    mpfr_set_si(im.get(), mpfr_signbit(y.get()) ? -1 : 1, MPFR_RNDN);
+  } else {
+    mpfr_add(cosh.get(), cosh.get(), cosine.get(), MPFR_RNDN);
+    mpfr_div(re.get(), sine.get(), cosh.get(), MPFR_RNDN);
+    mpfr_div(im.get(), sinh.get(), cosh.get(), MPFR_RNDN);
+  }
+  return T(binary_from_mpfr<Part>(re.get()), binary_from_mpfr<Part>(im.get()));
+}
+
 // exp(x + iy) = e^x (cos y + i sin y). MPC's own exp spends about twice as
 // long as one real exp and one sine-and-cosine at the top of the ladder, so
 // for finite parts of moderate size the products are formed here at 64
@@ -119,7 +156,8 @@ T complex_exp(const T& z) {
 // MPC finds the exact powers itself ((-2)^2 = 4 + 0i, i^2 = -1 + 0i). A
 // power whose exponent is not a real integer goes through exp(w log z), whose
 // angle Im(w log z) is reduced by pi/2 like a trigonometric argument: it is
-// estimated at a few bits first, and past the bound the result is NaN.
+// estimated at a few bits first, and past kMaxPowerAngleExponent the result
+// is NaN.
 template <class T>
 T complex_pow(const T& z, const T& w) {
   constexpr mpfr_prec_t bits = binary_bits<complex_part_t<T>>();
@@ -133,7 +171,7 @@ T complex_pow(const T& z, const T& w) {
     mpc_value angle(64);
     mpc_log(angle.get(), base.get(), MPC_RNDNN);
     mpc_mul(angle.get(), angle.get(), exponent.get(), MPC_RNDNN);
-    if (mpfr_regular_p(angle.imag()) && mpfr_get_exp(angle.imag()) > kMaxTrigonometricExponent) {
+    if (mpfr_regular_p(angle.imag()) && mpfr_get_exp(angle.imag()) > kMaxPowerAngleExponent) {
       return complex_nan<T>();
     }
   }

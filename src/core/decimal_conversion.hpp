@@ -126,13 +126,14 @@ int significant_digits(const decimal_fields<Backend>& f) {
   return lead + kDecimalLimbDigits * last - trailing;
 }
 
-// log2 of a finite nonzero value, to within a bit or two.
+// log2 of a finite nonzero value, to within about 1e-8 of a bit.
 template <class Backend>
 double magnitude_bits(const decimal_fields<Backend>& f) {
-  return (f.exponent + std::log10(static_cast<double>(f.limbs[0]))) * 3.3219280948873623;
+  const double lead = f.limbs[0] + f.limbs[1] / static_cast<double>(kDecimalLimbBase);
+  return (f.exponent + std::log10(lead)) * 3.3219280948873623;
 }
 
-// log2|x|, to within a bit or two; 0 for zero and non-finite values.
+// log2|x|, to within about 1e-8 of a bit; 0 for zero and non-finite values.
 template <class T>
 double decimal_magnitude_bits(const T& value) {
   const auto fields = decimal_fields_of(value);

@@ -77,7 +77,7 @@ T cseval_complex<T>::_acos(T a) {
 
 template <class T>
 T cseval_complex<T>::_tan(T a) {
-  return quarnel_numbers::complex_trigonometric(mpc_tan, a);
+  return quarnel_numbers::complex_tan(a);
 }
 
 template <class T>
