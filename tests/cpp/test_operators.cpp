@@ -290,35 +290,130 @@ TYPED_TEST(RealFunctions, LargeTrigonometricArgumentsKeepEveryDigit) {
   }
 }
 
-// Up to pi the library subtracts no multiple of pi and is exact: below the
-// precision where the fast sine takes over the results stay its own to the
-// last bit, above it they agree to the precision. Past 10^100 there are not
-// enough digits of pi to reduce exactly, and the library's stay at every
-// precision.
-TYPED_TEST(RealFunctions, SmallAndHugeTrigonometricArgumentsAreTheLibrarys) {
+// Every function is correctly rounded for the decimal argument itself:
+// within half a unit in the last place of the exact value, which comes from
+// the number library's own functions at far more digits. Small arguments,
+// arguments near the points where a function is ill-conditioned (1 for log,
+// +-1 for asin and acos, multiples of pi/2 for the trigonometric ones) and
+// huge trigonometric arguments, reduced with every digit of pi they need.
+struct RoundingCase {
+  const char* name;
+  const char* argument;
+  const char* exponent;  // powers only
+};
+
+const std::vector<RoundingCase> kRoundingCases = {
+    {"sin", "0.5", ""},      {"sin", "-0.999", ""},   {"sin", "1.5", ""},        {"sin", "-3.14", ""},
+    {"sin", "1e-30", ""},    {"sin", "355", ""},      {"cos", "0.5", ""},        {"cos", "-3.14", ""},
+    {"cos", "1.5707963", ""}, {"cos", "1e-30", ""},   {"tan", "0.5", ""},        {"tan", "-1.5707963", ""},
+    {"tan", "1e-30", ""},    {"asin", "0.3", ""},     {"asin", "-0.9999999", ""}, {"asin", "1e-40", ""},
+    {"acos", "-0.7", ""},    {"acos", "0.9999999", ""}, {"atan", "12.5", ""},    {"atan", "-1e-25", ""},
+    {"atan", "1e30", ""},    {"log", "12.5", ""},     {"log", "1.0000001", ""},  {"log", "1e-300", ""},
+    {"sqrt", "2", ""},       {"sqrt", "1e-301", ""},  {"exp", "12.5", ""},       {"exp", "-1e-20", ""},
+    {"exp", "-700.25", ""},  {"pow", "2.5", "1.5"},   {"pow", "0.999", "-12345.5"}, {"pow", "7", "-0.3"},
+    {"pow", "-3", "41"},
+    // 40 digits, which every precision here holds, within 10^-40 of pi/2
+    // and of 1.
+    {"cos", "1.570796326794896619231321691639751442099", ""},
+    {"tan", "-1.570796326794896619231321691639751442099", ""},
+    {"log", "1.000000000000000000000000000000000000001", ""},
+    {"log", "0.9999999999999999999999999999999999999999", ""},
+    {"asin", "0.9999999999999999999999999999999999999999", ""},
+    {"acos", "-0.9999999999999999999999999999999999999999", ""},
+};
+
+using Reference = mp_real<256>;
+
+Reference reference(const RoundingCase& c) {
+  const std::string name = c.name;
+  const Reference x(c.argument);
+  if (name == "sin") return sin(x);
+  if (name == "cos") return cos(x);
+  if (name == "tan") return tan(x);
+  if (name == "asin") return asin(x);
+  if (name == "acos") return acos(x);
+  if (name == "atan") return atan(x);
+  if (name == "log") return log(x);
+  if (name == "sqrt") return sqrt(x);
+  if (name == "exp") return exp(x);
+  return pow(x, Reference(c.exponent));
+}
+
+TYPED_TEST(RealFunctions, ResultsAreCorrectlyRounded) {
   constexpr unsigned N = TypeParam::value;
   using R = cseval<mp_real<N>>;
   using T = mp_real<N>;
-  for (const char* argument : {"0.5", "-0.999", "1.5", "-3.14", "1e-30"}) {
-    SCOPED_TRACE(argument);
-    const T x(argument);
-    if (N < cseval_detail::kFastFromDigits) {
-      EXPECT_TRUE(identical(R::_sin(x), T(sin(x))));
-      EXPECT_TRUE(identical(R::_cos(x), T(cos(x))));
-      EXPECT_TRUE(identical(R::_tan(x), T(tan(x))));
-    } else {
-      EXPECT_TRUE(near(R::_sin(x), T(sin(x)).str(N + 10)));
-      EXPECT_TRUE(near(R::_cos(x), T(cos(x)).str(N + 10)));
-      EXPECT_TRUE(near(R::_tan(x), T(tan(x)).str(N + 10)));
-    }
+  for (const RoundingCase& c : kRoundingCases) {
+    const std::string name = c.name;
+    SCOPED_TRACE(name + "(" + c.argument + (name == "pow" ? std::string(", ") + c.exponent : "") + ")");
+    const T got = name == "pow" ? R::_pow(T(c.argument), T(c.exponent)) : one_arg<R>(name)(T(c.argument));
+    EXPECT_TRUE(correctly_rounded(got, reference(c)));
   }
-  for (const char* argument : {"1e100", "-3e300"}) {
+}
+
+// The reference's own reduction keeps 1000 digits less the argument's
+// exponent, still far more than either precision here needs.
+TYPED_TEST(RealFunctions, HugeTrigonometricArgumentsAreCorrectlyRounded) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  using T = mp_real<N>;
+  using Wide = mp_real<1024>;
+  for (const char* argument : {"1e100", "-3e300", "123456789012345678901234567890e270"}) {
     SCOPED_TRACE(argument);
-    const T x(argument);
-    EXPECT_TRUE(identical(R::_sin(x), T(sin(x))));
-    EXPECT_TRUE(identical(R::_cos(x), T(cos(x))));
-    EXPECT_TRUE(identical(R::_tan(x), T(tan(x))));
+    const Wide x(argument);
+    EXPECT_TRUE(correctly_rounded(R::_sin(T(argument)), Wide(sin(x))));
+    EXPECT_TRUE(correctly_rounded(R::_cos(T(argument)), Wide(cos(x))));
+    EXPECT_TRUE(correctly_rounded(R::_tan(T(argument)), Wide(tan(x))));
   }
+}
+
+// Correct rounding makes every representable result exact.
+const std::vector<FunctionCase> kExactResults = {
+    {"sqrt", "1e10", "1e5"},   {"sqrt", "0.25", "0.5"},    {"sqrt", "1e-300", "1e-150"},
+    {"log", "1", "0"},         {"exp", "0", "1"},          {"exp", "-0", "1"},
+    {"sin", "0", "0"},         {"tan", "0", "0"},          {"cos", "0", "1"},
+    {"asin", "0", "0"},        {"acos", "1", "0"},         {"atan", "0", "0"},
+    {"pow 4", "0.5", "2"},     {"pow 1e10", "0.5", "1e5"}, {"pow 10", "-2", "0.01"},
+    {"pow 2", "-3", "0.125"},  {"pow 0.5", "10", "0.0009765625"}, {"pow 3", "40", "12157665459056928801"},
+    {"pow 0.01", "1.5", "0.001"}, {"pow 16", "0.25", "2"},
+};
+
+TYPED_TEST(RealFunctions, RepresentableResultsAreExact) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  using T = mp_real<N>;
+  for (const FunctionCase& c : kExactResults) {
+    const std::string name = c.name;
+    SCOPED_TRACE(name + "(" + c.argument + ")");
+    const T got = name.compare(0, 4, "pow ") == 0 ? R::_pow(T(name.substr(4)), T(c.argument))
+                                                  : one_arg<R>(name)(real<N>(c.argument));
+    EXPECT_TRUE(identical(got, real<N>(c.expected)));
+  }
+}
+
+// 2^2097152 is about 4.5443e631305. Below it every bit of the argument
+// counts, which sin(2x) = 2 sin(x) cos(x) at two such arguments checks (a
+// reduction with too few digits of pi gives unrelated values); from it on
+// the result is NaN.
+TYPED_TEST(RealFunctions, TrigonometricArgumentsBeyondTheReductionBoundGiveNaN) {
+  constexpr unsigned N = TypeParam::value;
+  using R = cseval<mp_real<N>>;
+  using T = mp_real<N>;
+  for (const char* argument : {"4.6e631305", "-4.6e631305", "1e700000", "-7.77e67108863"}) {
+    SCOPED_TRACE(argument);
+    EXPECT_TRUE(isnan(R::_sin(T(argument))));
+    EXPECT_TRUE(isnan(R::_cos(T(argument))));
+    EXPECT_TRUE(isnan(R::_tan(T(argument))));
+  }
+  const T x("2.27e631305");
+  const T twice("4.54e631305");
+  const T s = R::_sin(x);
+  const T c = R::_cos(x);
+  const T s2 = R::_sin(twice);
+  ASSERT_TRUE(isfinite(s) && isfinite(c) && isfinite(s2));
+  EXPECT_TRUE(near(T(2 * s * c), s2.str(N + 10)));
+  EXPECT_TRUE(near(T(s * s + c * c), "1"));
+  EXPECT_TRUE(near(R::_tan(x), T(s / c).str(N + 10)));
 }
 
 // Out of the domain the library's NaN and infinities are the results, and

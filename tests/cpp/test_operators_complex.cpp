@@ -199,12 +199,75 @@ TYPED_TEST(ComplexFunctions, ValuesMatchReferenceDigits) {
   }
 }
 
-// Where the real class gives NaN, the complex one leaves the real line.
+// Where the real class gives NaN, the complex one leaves the real line, on
+// the side of the cut that the sign of the zero imaginary part picks (C99
+// annex G): -0 gives the lower root.
 TYPED_TEST(ComplexFunctions, NegativeRealArgumentsGiveImaginaryRoots) {
   constexpr unsigned N = TypeParam::value;
   using C = cseval_complex<mp_complex<N>>;
   EXPECT_TRUE(identical(C::_sqrt(cplx<N>("-4", "0")), cplx<N>("0", "2")));
   EXPECT_TRUE(identical(C::_sqrt(mp_complex<N>(-4.0)), cplx<N>("0", "2")));
+  EXPECT_TRUE(identical(C::_sqrt(cplx<N>("-4", "-0")), cplx<N>("0", "-2")));
+  EXPECT_TRUE(identical(C::_sqrt(cplx<N>("-0", "-0")), cplx<N>("0", "-0")));
+  EXPECT_TRUE(identical(C::_sqrt(cplx<N>("-inf", "-0")), cplx<N>("0", "-inf")));
+}
+
+// Parts are rounded once, correctly: results that the part type holds are
+// exact, whatever route the library's own complex functions would take.
+TYPED_TEST(ComplexFunctions, RepresentableResultsAreExact) {
+  constexpr unsigned N = TypeParam::value;
+  using C = cseval_complex<mp_complex<N>>;
+  EXPECT_TRUE(identical(C::_sqrt(cplx<N>("-3", "4")), cplx<N>("1", "2")));
+  EXPECT_TRUE(identical(C::_sqrt(cplx<N>("0", "2")), cplx<N>("1", "1")));
+  EXPECT_TRUE(identical(C::_pow(cplx<N>("0", "1"), cplx<N>("2", "0")), cplx<N>("-1", "0")));
+  EXPECT_TRUE(identical(C::_pow(cplx<N>("-2", "0"), cplx<N>("2", "0")), cplx<N>("4", "0")));
+  EXPECT_TRUE(identical(C::_pow(cplx<N>("1", "1"), cplx<N>("4", "0")), cplx<N>("-4", "0")));
+  EXPECT_TRUE(identical(C::_pow(cplx<N>("4", "0"), cplx<N>("0.5", "0")), cplx<N>("2", "0")));
+  EXPECT_TRUE(identical(C::_log(cplx<N>("1", "0")), cplx<N>("0", "0")));
+  EXPECT_TRUE(identical(C::_exp(cplx<N>("0", "0")), cplx<N>("1", "0")));
+  EXPECT_TRUE(identical(C::_abs(cplx<N>("5", "-12")), cplx<N>("13", "0")));
+}
+
+// The part that sin, cos and tan reduce by pi/2 is the real one, for exp the
+// imaginary one, and for a power the angle Im(w log z): from 2^2097152 on
+// the result is NaN in both parts, just below it a value of modulus one
+// where the reduced part alone decides the modulus.
+TYPED_TEST(ComplexFunctions, ArgumentsBeyondTheReductionBoundGiveNaN) {
+  constexpr unsigned N = TypeParam::value;
+  using C = cseval_complex<mp_complex<N>>;
+  using P = part_t<mp_complex<N>>;
+  P bound(1);
+  bound.backend().exponent() = 2097152;  // exactly 2^2097152
+  // Every bit set, just below the bound.
+  P below = P(1) - ldexp(P(1), -static_cast<int>(P::backend_type::bit_count));
+  below.backend().exponent() = 2097151;
+  ASSERT_TRUE(below < bound && below > bound * P(0.99));
+  auto is_nan = [](const mp_complex<N>& z) { return isnan(z.real()) && isnan(z.imag()); };
+  for (const P& x : {bound, P(-bound), P(bound * 3)}) {
+    EXPECT_TRUE(is_nan(C::_sin(mp_complex<N>(x, P(0)))));
+    EXPECT_TRUE(is_nan(C::_cos(mp_complex<N>(x, P(1)))));
+    EXPECT_TRUE(is_nan(C::_tan(mp_complex<N>(x, P(-1)))));
+    EXPECT_TRUE(is_nan(C::_exp(mp_complex<N>(P(0), x))));
+  }
+  // A huge imaginary part of sin, cos and tan, and a huge real part of exp,
+  // are not reduced: they overflow or tend to a limit as usual.
+  EXPECT_FALSE(is_nan(C::_tan(mp_complex<N>(P(1), bound))));
+  EXPECT_FALSE(is_nan(C::_exp(mp_complex<N>(P(-bound), P(1)))));
+  const mp_complex<N> e = C::_exp(mp_complex<N>(P(0), below));
+  EXPECT_TRUE(near(mp_complex<N>(P(e.real() * e.real() + e.imag() * e.imag()), P(0)), "1", "0"));
+  const mp_complex<N> s = C::_sin(mp_complex<N>(below, P(0)));
+  const mp_complex<N> c = C::_cos(mp_complex<N>(below, P(0)));
+  EXPECT_TRUE(near(mp_complex<N>(P(s.real() * s.real() + c.real() * c.real()), P(0)), "1", "0"));
+  // 2^(i y) turns by y log 2: past the bound for y = 2^2097153, well within
+  // it for y = 2^10000. A real integer exponent needs no angle at all.
+  P over(1);
+  over.backend().exponent() = 2097153;
+  P under(1);
+  under.backend().exponent() = 10000;
+  EXPECT_TRUE(is_nan(C::_pow(cplx<N>("2", "0"), mp_complex<N>(P(0), over))));
+  const mp_complex<N> turn = C::_pow(cplx<N>("2", "0"), mp_complex<N>(P(0), under));
+  EXPECT_TRUE(near(mp_complex<N>(P(turn.real() * turn.real() + turn.imag() * turn.imag()), P(0)), "1", "0"));
+  EXPECT_TRUE(identical(C::_pow(cplx<N>("1", "0"), mp_complex<N>(over, P(0))), cplx<N>("1", "0")));
 }
 
 TYPED_TEST(ComplexFunctions, AbsIsTheModulusAsAPurelyRealValue) {

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/decimal_conversion.hpp"
 #include "core/numbers.hpp"
 
 namespace quarnel_test {
@@ -77,6 +78,29 @@ template <unsigned N>
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << "got " << got.str(kShownDigits) << ", want " << expected;
+}
+
+// Correct rounding against a reference W that holds the exact value to far
+// more digits: the error is at most half a unit of the last of the decimal
+// type's limbs, plus 2^-16 units for the binary rounding that comes before
+// the decimal one (and a little for the reference's own last digits).
+template <unsigned N, class W>
+::testing::AssertionResult correctly_rounded(const mp_real<N>& got, const W& exact) {
+  if (exact == 0 || !isfinite(got) || got == 0) {
+    if (got == exact) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << got.str(kShownDigits) << ", want " << exact.str(kShownDigits);
+  }
+  const auto fields = quarnel_numbers::decimal_fields_of(got);
+  const long last_limb = static_cast<long>(fields.limbs.size()) - 1;
+  const W unit(("1e" + std::to_string(fields.exponent - quarnel_numbers::kDecimalLimbDigits * last_limb)).c_str());
+  // Every digit the value holds, so the text is exact.
+  const W held(got.str(std::numeric_limits<mp_real<N>>::max_digits10 + 8, std::ios_base::scientific));
+  const W error = abs(held - exact);
+  if (error <= unit * (W(0.5) + W(1) / 16384)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "got " << got.str(kShownDigits) << ", want " << exact.str(kShownDigits)
+                                       << ", off by " << W(error / unit).str(6) << " units in the last place";
 }
 
 // Each part within the tolerance of the modulus: a part far smaller than the

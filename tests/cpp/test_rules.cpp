@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -178,30 +179,27 @@ TYPED_TEST(RealRules, GuardsRaiseTheirOwnMessages) {
   }
 }
 
-// The tangent's guard needs a cosine that is exactly zero; the library's
-// cosine of pi/2, as the expression pi/2 computes it, is one at the
-// precisions where the library's cosine serves. Above them the module's
-// cosine is the small distance of the rounded value to pi/2, and the
-// derivative its large reciprocal square.
-TYPED_TEST(RealRules, TangentGuardFiresOnAnExactlyZeroCosine) {
+// The tangent's guard needs a cosine that is exactly zero. The cosine is
+// correctly rounded, and the rounded pi/2 is not pi/2: its cosine is the
+// small distance between the two, to the last digit, and the derivative
+// there is its large reciprocal square, not a division by zero.
+TYPED_TEST(RealRules, TangentDerivativeAtTheRoundedHalfPiIsTheReciprocalSquareOfTheCosine) {
   constexpr unsigned N = TypeParam::value;
   using R = cseval<mp_real<N>>;
+  using Wide = mp_real<1024>;
   const mp_real<N> half_pi = R::_truediv(mp_real<N>(kPiDigits), mp_real<N>(2));
   const mp_real<N> c = R::_cos(half_pi);
-  if (N < cseval_detail::kFastFromDigits) {
-    ASSERT_TRUE(c == R::ZERO);
-    EXPECT_EQ(invalid_argument_text([&] { R::_tan_d(half_pi, R::ZERO); }),
-              "Division by zero during the computation of the tangent derivative");
-  } else {
-    ASSERT_TRUE(c != R::ZERO);
-    EXPECT_TRUE(abs(c) < real<N>("1e-" + std::to_string(N - 1))) << c;
-    const mp_real<N> steep = R::_tan_d(half_pi, R::ZERO);
-    EXPECT_TRUE(abs(steep * c * c - 1) < real<N>("1e-" + std::to_string(N - 4))) << steep;
-  }
+  // cos(pi/2 - d) = sin(d) = d to within d^3/6, far below the last digit.
+  const Wide distance = Wide(kPiDigits) / 2 - Wide(half_pi.str(std::numeric_limits<mp_real<N>>::max_digits10 + 8, std::ios_base::scientific));
+  EXPECT_TRUE(correctly_rounded(c, distance));
+  ASSERT_TRUE(c != R::ZERO);
+  EXPECT_TRUE(abs(c) < real<N>("1e-" + std::to_string(N - 1))) << c;
+  const mp_real<N> steep = R::_tan_d(half_pi, R::ZERO);
+  EXPECT_TRUE(abs(steep * c * c - 1) < real<N>("1e-" + std::to_string(N - 4))) << steep;
   // A cosine that is merely small passes and gives its large reciprocal square.
   const mp_real<N> near_half_pi = half_pi - real<N>("1e-10");
-  const mp_real<N> steep = R::_tan_d(near_half_pi, R::ZERO);
-  EXPECT_TRUE(steep > real<N>("9.9e19") && steep < real<N>("1.01e20")) << steep;
+  const mp_real<N> near_steep = R::_tan_d(near_half_pi, R::ZERO);
+  EXPECT_TRUE(near_steep > real<N>("9.9e19") && near_steep < real<N>("1.01e20")) << near_steep;
 }
 
 }  // namespace

@@ -120,15 +120,14 @@ TYPED_TEST(ComplexRules, ExactResultsKeepTheLibrarysSignedZeros) {
   }
 }
 
-// The root of a negative real value is +i*sqrt(|a|), whatever the sign of
-// its zero imaginary part, so both sides of the cut give the same result.
-TYPED_TEST(ComplexRules, NegativeRealArgumentsStayOnOneSideOfTheCut) {
+// On the cut of the root the sign of a's zero imaginary part picks the side
+// (C99 annex G): sqrt(-4 + 0i) = 2i and sqrt(-4 - 0i) = -2i, so the
+// derivatives 1/(2 sqrt(a)) are -0.25i and +0.25i.
+TYPED_TEST(ComplexRules, NegativeRealArgumentsTakeTheSideOfTheirZerosSign) {
   constexpr unsigned N = TypeParam::value;
   using C = cseval_complex<mp_complex<N>>;
-  for (const Parts& a : {Parts{"-4", "0"}, Parts{"-4", "-0"}}) {
-    SCOPED_TRACE(show(a));
-    EXPECT_TRUE(near(C::_sqrt_d(value<N>(a), C::ZERO), "0", "-0.25"));
-  }
+  EXPECT_TRUE(near(C::_sqrt_d(value<N>({"-4", "0"}), C::ZERO), "0", "-0.25"));
+  EXPECT_TRUE(near(C::_sqrt_d(value<N>({"-4", "-0"}), C::ZERO), "0", "0.25"));
 }
 
 TYPED_TEST(ComplexRules, NaNOrInfiniteResultsAreReturnedNotRaised) {
