@@ -8,6 +8,7 @@
 //   complex_function        one function of one operand (log, sqrt, asin, ...)
 //   complex_trigonometric   sin, cos, tan: NaN once the real part, which is
 //                           reduced by pi/2, passes kMaxTrigonometricExponent
+//   complex_inverse         atan: NaN beyond kMaxInverseExponent
 //   complex_inverse_sine    asin, acos, clear of a fault of MPC 1.3.1
 //   complex_tan             tan, by MPFR away from the real axis
 //   complex_exp             exp, by MPFR's exp and sine and cosine
@@ -32,6 +33,16 @@ template <class T>
 using complex_part_t = typename boost::multiprecision::component_type<T>::type;
 
 template <class T>
+T complex_nan();
+
+template <class Part>
+bool beyond_exponent(const Part& part, long limit) {
+  return boost::multiprecision::isfinite(part) &&
+         part.backend().exponent() != Part::backend_type::exponent_zero &&
+         part.backend().exponent() >= limit;
+}
+
+template <class T>
 T complex_function(mpc_unary function, const T& z) {
   constexpr mpfr_prec_t bits = binary_bits<complex_part_t<T>>();
   mpc_value argument(bits);
@@ -47,12 +58,20 @@ T complex_nan() {
   return T(nan, nan);
 }
 
-// True when a finite part is too large to reduce by pi/2 within the bound.
+// True when a finite part is too large to reduce by pi/2 within the bound
+// (a finite nonzero part's exponent field is floor(log2 |part|)).
 template <class Part>
 bool beyond_reduction(const Part& part) {
-  // A finite nonzero part's exponent field is floor(log2 |part|).
-  return boost::multiprecision::isfinite(part) && part.backend().exponent() != Part::backend_type::exponent_zero &&
-         part.backend().exponent() >= kMaxTrigonometricExponent;
+  return beyond_exponent(part, kMaxTrigonometricExponent);
+}
+
+// asin, acos and atan of parts beyond kMaxInverseExponent give NaN.
+template <class T>
+T complex_inverse(mpc_unary function, const T& z) {
+  if (beyond_exponent(z.real(), kMaxInverseExponent) || beyond_exponent(z.imag(), kMaxInverseExponent)) {
+    return complex_nan<T>();
+  }
+  return complex_function(function, z);
 }
 
 template <class T>
@@ -69,6 +88,9 @@ T complex_trigonometric(mpc_unary function, const T& z) {
 // than its last bit and keeps the argument on its side of every cut.
 template <class T>
 T complex_inverse_sine(mpc_unary function, const T& z) {
+  if (beyond_exponent(z.real(), kMaxInverseExponent) || beyond_exponent(z.imag(), kMaxInverseExponent)) {
+    return complex_nan<T>();
+  }
   constexpr mpfr_prec_t bits = binary_bits<complex_part_t<T>>();
   constexpr mpfr_prec_t wide = 3 * bits + 16;
   mpc_value argument(wide);

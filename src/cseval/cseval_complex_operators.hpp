@@ -82,7 +82,7 @@ T cseval_complex<T>::_tan(T a) {
 
 template <class T>
 T cseval_complex<T>::_atan(T a) {
-  return quarnel_numbers::complex_function(mpc_atan, a);
+  return quarnel_numbers::complex_inverse(mpc_atan, a);
 }
 
 template <class T>
