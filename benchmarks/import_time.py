@@ -2,8 +2,10 @@
 
 Each run imports `_quarnel` in a fresh interpreter and measures the import
 alone, wall-clock and CPU time; the script prints the median and the best of
-the runs. Loading builds the static tables and lexical constants of every
-precision, so this is where copies of them per translation unit show.
+the runs. Loading the library and its dependencies and registering the
+module's types is all an import should cost: a number type's constants are
+built when that type is first used, so work done at load for every precision
+(a static table, a constant per translation unit) shows here.
 
     python benchmarks/import_time.py [--runs N]
 """

@@ -13,7 +13,9 @@
 //                                (cseval_scan_source/_ranges/_signs.hpp)
 //   cseval_leaf.hpp              a leaf: pi, imaginary unit, number or name
 //   cseval_number_reading.hpp    every text-to-number step, values included
-//   cseval_lexical.hpp           node kinds, operator characters, patterns
+//                                (complex parts by MPFR, core/binary_conversion.hpp)
+//   cseval_lexical.hpp           node kinds, operator characters, patterns;
+//                                cseval_pi.hpp the digits of pi
 //   cseval_whole_tree.hpp        copy, release, collect without recursion
 //
 // Evaluation (calculate)

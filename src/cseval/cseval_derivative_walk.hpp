@@ -29,6 +29,7 @@
 #include <boost/config.hpp>
 #include <boost/format.hpp>
 
+#include "core/number_kind.hpp"
 #include "core/shown_text.hpp"
 #include "cseval/cseval_evaluation_walk.hpp"
 #include "cseval/cseval_lexical.hpp"
@@ -40,7 +41,7 @@ namespace cseval_detail {
 // ONE but multiplies differently.
 template <class Node, class T>
 bool is_exact_one(const T& x) {
-  if constexpr (cseval_detail::is_complex_v<T>) {
+  if constexpr (quarnel_numbers::is_complex_v<T>) {
     return x == Node::ONE && !signbit(x.imag());
   } else {
     return x == Node::ONE;
@@ -54,7 +55,7 @@ bool is_exact_one(const T& x) {
 template <class T>
 bool unchanged_by_one(const T& x) {
   using boost::multiprecision::isfinite;
-  if constexpr (cseval_detail::is_complex_v<T>) {
+  if constexpr (quarnel_numbers::is_complex_v<T>) {
     const auto re = x.real();
     const auto im = x.imag();
     if (!isfinite(re) || !isfinite(im)) return false;

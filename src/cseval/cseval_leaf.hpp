@@ -15,9 +15,7 @@
 // Classification of a text without operator and call: pi, the bare imaginary
 // unit, a numeric literal or a variable name. Written once for both node
 // classes; only complex nodes know an imaginary unit. Pi and a literal are
-// read as a value text is (read_value). Kept out of line, like the readers
-// below, so that their locals and number temporaries never sit in the
-// recursive parsing frames.
+// read as a value text is (read_value).
 namespace cseval_detail {
 
 [[noreturn]] BOOST_NOINLINE inline void throw_unknown_number(const std::string& text) {
@@ -44,31 +42,19 @@ inline std::string forbidden_characters(const std::string& text) {
   return list;
 }
 
-template <class T>
-BOOST_NOINLINE void read_leaf_value(T& value, const std::string& text) {
-  const T read = read_value<T>(text);
-  value = read;
-}
-
-template <class T>
-BOOST_NOINLINE void read_imaginary_unit(T& value) {
-  const T read = read_complex<T>("0.0", "1.0");
-  value = read;
-}
-
 template <class Node>
-BOOST_NOINLINE void classify_leaf(Node& node, const std::string& text, bool is_imaginary_unit) {
+void classify_leaf(Node& node, const std::string& text, bool is_imaginary_unit) {
   if (text == "pi") {
     node.kind = kKindNumber;
     node.id = "pi";
-    read_leaf_value(node.value, kPiDigits);
+    node.value = read_value<decltype(node.value)>(kPiDigits);
     return;
   }
-  if constexpr (is_complex_v<decltype(node.value)>) {
+  if constexpr (quarnel_numbers::is_complex_v<decltype(node.value)>) {
     if (is_imaginary_unit) {
       node.kind = kKindNumber;
       node.id = text;
-      read_imaginary_unit(node.value);
+      node.value = read_complex<decltype(node.value)>("0.0", "1.0");
       return;
     }
   }
@@ -76,7 +62,7 @@ BOOST_NOINLINE void classify_leaf(Node& node, const std::string& text, bool is_i
     node.kind = kKindNumber;
     node.id = text;
     try {
-      read_leaf_value(node.value, text);
+      node.value = read_value<decltype(node.value)>(text);
     } catch (...) {
       throw_unknown_number(text);
     }

@@ -29,12 +29,10 @@
 #include <boost/multiprecision/number.hpp>
 
 #include "core/binary_conversion.hpp"
+#include "core/number_kind.hpp"
+#include "core/shown_text.hpp"
 
 namespace cseval_detail {
-
-template <class T>
-constexpr bool is_complex_v =
-    boost::multiprecision::number_category<T>::value == boost::multiprecision::number_kind_complex;
 
 // Positions of the pieces of [+-]? digits* ('.' digits*)? ([eE] [+-]? digits*)?,
 // the texts the binary reader accepts besides its words for infinity and NaN,
@@ -245,17 +243,9 @@ T read_complex(const std::string& real, const std::string& imaginary) {
 // taken for 5. Such a text is refused like any unreadable one, with the NUL
 // shown as \0 so that the message survives C string handling.
 [[noreturn]] BOOST_NOINLINE inline void throw_embedded_nul(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    if (c == '\0') {
-      shown += "\\0";
-    } else {
-      shown += c;
-    }
-  }
   throw std::runtime_error(
       (boost::format("Unable to parse the string \"%s\" as a floating point value: it contains a NUL character.") %
-       shown)
+       shown_text(text))
           .str());
 }
 
@@ -264,7 +254,7 @@ T read_complex(const std::string& real, const std::string& imaginary) {
 template <class T>
 T read_value(const std::string& text) {
   if (text.find('\0') != std::string::npos) throw_embedded_nul(text);
-  if constexpr (is_complex_v<T>) {
+  if constexpr (quarnel_numbers::is_complex_v<T>) {
     return read_complex<T>(text, "0.0");
   } else {
     return read_real<T>(text);
@@ -273,7 +263,7 @@ T read_value(const std::string& text) {
 
 template <class T>
 T read_value(double number) {
-  if constexpr (is_complex_v<T>) {
+  if constexpr (quarnel_numbers::is_complex_v<T>) {
     using Part = typename boost::multiprecision::component_type<T>::type;
     return T(Part(number), Part("0.0"));
   } else {

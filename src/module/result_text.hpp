@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <limits>
 #include <ios>
 #include <stdexcept>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "core/binary_text.hpp"
 #include "core/limits.hpp"
+#include "core/number_kind.hpp"
 #include "module/fixed_text_digits.hpp"
 
 // The library's str loops forever, overflows a heap buffer or overflows its
@@ -44,10 +44,6 @@ inline std::ios_base::fmtflags to_fmtflags(unsigned format) {
   return static_cast<std::ios_base::fmtflags>(static_cast<Bits>(format));
 }
 
-template <class Number>
-constexpr bool is_complex_number_v = boost::multiprecision::number_category<Number>::value ==
-                                     boost::multiprecision::number_kind_complex;
-
 // Fixed notation writes every digit before the point, however many the
 // value's exponent asks for (1e60000000 would make a 60 MB text, and a
 // binary part costs time quadratic in them), and with the scientific bit
@@ -61,7 +57,7 @@ void check_text_digits(const Number& x, long digits, unsigned format) {
   const auto flags = to_fmtflags(format);
   if (!(flags & std::ios_base::fixed)) return;
   long long needed;
-  if constexpr (is_complex_number_v<Number>) {
+  if constexpr (quarnel_numbers::is_complex_v<Number>) {
     needed = std::max(fixed_text_digits(x.real(), digits, flags),
                       fixed_text_digits(x.imag(), digits, flags));
   } else {
@@ -80,9 +76,7 @@ void check_text_digits(const Number& x, long digits, unsigned format) {
 template <class Number>
 std::string number_text(const Number& x, long digits, unsigned format) {
   check_text_digits(x, digits, format);
-  if constexpr (boost::multiprecision::number_category<Number>::value ==
-                    boost::multiprecision::number_kind_floating_point &&
-                std::numeric_limits<Number>::radix == 2) {
+  if constexpr (quarnel_numbers::is_binary_part_v<Number>) {
     return quarnel_numbers::binary_part_text(x, digits, to_fmtflags(format));
   } else {
     return x.str(digits, to_fmtflags(format));
@@ -93,7 +87,7 @@ std::string number_text(const Number& x, long digits, unsigned format) {
 // "re+i*(im)" whatever the object's unit, both parts always written.
 template <class Number>
 std::string value_text(const Number& x, long digits, unsigned format) {
-  if constexpr (is_complex_number_v<Number>) {
+  if constexpr (quarnel_numbers::is_complex_v<Number>) {
     check_text_digits(x, digits, format);
     return number_text(x.real(), digits, format) + "+i*(" + number_text(x.imag(), digits, format) +
            ")";

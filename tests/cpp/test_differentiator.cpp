@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,18 +64,77 @@ const std::string kLogZero = "Division by zero during the computation of the nat
 // ---------------------------------------------------------------------------
 // Derivative tables
 
-TYPED_TEST(AnyDerivative, TablesMapEveryArithmeticOperatorAndFunctionToItsRule) {
+// Which rule a name has is judged by its values (below, and against mpmath
+// in tests/python/test_derivative.py); here, that none is missing or stray.
+TYPED_TEST(AnyDerivative, EveryFunctionHasARuleAndEveryArithmeticOperatorTwo) {
   using N = TypeParam;
-  std::map<std::string, typename N::FunctionTwoArgs> left = {
-      {"+", &N::_one},       {"-", &N::_one},     {"*", &N::_mul1},      {"/", &N::_truediv1},
-      {"^", &N::_pow1},      {"sin", &N::_sin_d}, {"asin", &N::_asin_d}, {"cos", &N::_cos_d},
-      {"acos", &N::_acos_d}, {"tan", &N::_tan_d}, {"atan", &N::_atan_d}, {"log", &N::_log_d},
-      {"sqrt", &N::_sqrt_d}, {"exp", &N::_exp_d}, {"abs", &N::_abs_d}};
-  if constexpr (!is_complex_node<N>) left.insert({"sign", &N::_sign_d});
-  const std::map<std::string, typename N::FunctionTwoArgs> right = {
-      {"+", &N::_one}, {"-", &N::_m_one}, {"*", &N::_mul2}, {"/", &N::_truediv2}, {"^", &N::_pow2}};
-  EXPECT_EQ(N::functionsTwoArgsDLeft, left);
-  EXPECT_EQ(N::functionsTwoArgsDRight, right);
+  const auto& functions = N::functionsOneArg;
+  const auto& operators = N::functionsTwoArgs;
+  const auto& left = N::functionsTwoArgsDLeft;
+  const auto& right = N::functionsTwoArgsDRight;
+  ASSERT_FALSE(functions.empty());
+  for (const auto& [name, function] : functions) {
+    EXPECT_EQ(left.count(name), 1u) << name;
+    EXPECT_EQ(right.count(name), 0u) << name << " has one operand";
+  }
+  // logical operators and comparisons yield 0 or 1: no derivative
+  const std::string arithmetic = "+-*/^";
+  for (const char op : arithmetic) EXPECT_EQ(operators.count(std::string(1, op)), 1u) << op;
+  for (const auto& [op, function] : operators) {
+    const bool differentiable = arithmetic.find(op) != std::string::npos;
+    EXPECT_EQ(left.count(op), differentiable ? 1u : 0u) << op;
+    EXPECT_EQ(right.count(op), differentiable ? 1u : 0u) << op;
+  }
+  // a rule for a name that cannot be evaluated would never be reached
+  for (const auto& [name, rule] : left) {
+    EXPECT_EQ(functions.count(name) + operators.count(name), 1u) << name;
+    EXPECT_NE(rule, nullptr) << name;
+  }
+  for (const auto& [op, rule] : right) {
+    EXPECT_EQ(operators.count(op), 1u) << op;
+    EXPECT_NE(rule, nullptr) << op;
+  }
+}
+
+// A rule filed under the wrong name (cos's under "sin", the right rule of /
+// under "*") shows here for every name the tables will ever hold: each rule
+// against a central difference of the function the same table name
+// evaluates, with steps of 10^-(D/3), which leave about 2D/3 digits.
+template <class N>
+void expect_slope(const std::string& text, const std::string& variable, std::map<std::string, number_t<N>> values) {
+  using T = number_t<N>;
+  using R = real_t<T>;
+  const int digits = std::numeric_limits<R>::digits10;
+  const T step = T(pow(R(10), -digits / 3));
+  const T point = values[variable];
+  values[variable] = point + step;
+  const T above = calc<N>(text, values);
+  values[variable] = point - step;
+  const T below = calc<N>(text, values);
+  values[variable] = point;
+  const T slope = (above - below) / (step * 2);
+  const T rule = diff<N>(text, variable, values);
+  const R error = abs(rule - slope);
+  const R bound = R(std::max(R(abs(slope)), R(1)) * pow(R(10), -digits / 2));
+  EXPECT_LE(error, bound) << text << " by " << variable << ": rule " << rule.str(digits)
+                          << ", central difference " << slope.str(digits);
+}
+
+TYPED_TEST(AnyDerivative, EachRuleIsTheSlopeOfWhatItsNameEvaluates) {
+  using N = TypeParam;
+  using T = number_t<N>;
+  // inside every domain, away from the cuts and the kink of abs
+  const T x = is_complex_node<N> ? make<T>("0.625", "0.25") : make<T>("0.625");
+  const T y = is_complex_node<N> ? make<T>("1.5", "-0.5") : make<T>("1.5");
+  for (const auto& [name, function] : N::functionsOneArg) {
+    // complex abs has a rule, which raises (AbsAndSignHaveNoComplexDerivative)
+    if (is_complex_node<N> && name == "abs") continue;
+    expect_slope<N>(name + "(x)", "x", {{"x", x}});
+  }
+  for (const auto& [op, rule] : N::functionsTwoArgsDRight) {
+    expect_slope<N>("x" + op + "y", "x", {{"x", x}, {"y", y}});
+    expect_slope<N>("x" + op + "y", "y", {{"x", x}, {"y", y}});
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -166,7 +227,7 @@ TYPED_TEST(ComplexDerivative, TheUnitIsAConstant) {
 TYPED_TEST(AnyDerivative, AConstantExponentContributesNothing) {
   using N = TypeParam;
   using T = number_t<N>;
-  const std::string square = cseval_detail::is_complex_v<T> ? "x^2+0*i" : "x^2";
+  const std::string square = quarnel_numbers::is_complex_v<T> ? "x^2+0*i" : "x^2";
   EXPECT_TRUE(near(diff<N>(square, "x", Texts{{"x", "3"}}), make<T>("6")));
   EXPECT_TRUE(near(diff<N>(square, "x", Texts{{"x", "-3"}}), make<T>("-6")));
   EXPECT_EQ(diff<N>(square, "x", Texts{{"x", "0"}}), make<T>("0"));
@@ -363,7 +424,7 @@ bool sign_flag(const R& v) {
 
 template <class T>
 std::string bits(const T& v) {
-  if constexpr (cseval_detail::is_complex_v<T>) {
+  if constexpr (quarnel_numbers::is_complex_v<T>) {
     return bits(v.real()) + " " + bits(v.imag());
   } else {
     // the library leaves the sign of some NaN products to chance
@@ -380,7 +441,7 @@ std::vector<T> special_values() {
   const std::vector<R> parts = {R(3), R(-3), R(0), -R(0), inf, -inf, nan, -nan, R("1e-9000"), R("-1e9000")};
   std::vector<T> values;
   for (const R& re : parts) {
-    if constexpr (cseval_detail::is_complex_v<T>) {
+    if constexpr (quarnel_numbers::is_complex_v<T>) {
       for (const R& im : parts) values.push_back(T(re, im));
     } else {
       values.push_back(re);

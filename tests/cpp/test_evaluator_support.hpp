@@ -24,7 +24,7 @@ template <class Node>
 using number_t = decltype(Node::ZERO + Node::ZERO);
 
 template <class Node>
-constexpr bool is_complex_node = cseval_detail::is_complex_v<number_t<Node>>;
+constexpr bool is_complex_node = quarnel_numbers::is_complex_v<number_t<Node>>;
 
 using RealNodes = ::testing::Types<cseval<mp_real<24>>, cseval<mp_real<96>>>;
 using ComplexNodes = ::testing::Types<cseval_complex<mp_complex<24>>, cseval_complex<mp_complex<96>>>;
@@ -97,7 +97,7 @@ inline const std::string kDivisionByZero = "Division by zero during the '/' oper
 
 // The real type of a number type: itself, or the type of a complex part.
 template <class T>
-using real_t = std::conditional_t<cseval_detail::is_complex_v<T>,
+using real_t = std::conditional_t<quarnel_numbers::is_complex_v<T>,
                                   typename boost::multiprecision::component_type<T>::type, T>;
 
 // |got - want| within a few units of the last of the type's digits,
@@ -117,7 +117,7 @@ template <class T>
 
 template <class T>
 T make(const std::string& re, const std::string& im = "0") {
-  if constexpr (cseval_detail::is_complex_v<T>) {
+  if constexpr (quarnel_numbers::is_complex_v<T>) {
     using Part = typename boost::multiprecision::component_type<T>::type;
     return T(Part(re), Part(im));
   } else {

@@ -284,7 +284,7 @@ template <class T>
 Kind kind_of(const std::string& text) {
   try {
     const T value = cseval_detail::read_value<T>(text);
-    if constexpr (cseval_detail::is_complex_v<T>) {
+    if constexpr (quarnel_numbers::is_complex_v<T>) {
       const auto& part = value.backend().real_data();
       const auto real = boost::multiprecision::number<std::decay_t<decltype(part)>>(part);
       if (isinf(real)) return real > 0 ? Kind::infinity : Kind::minus_infinity;

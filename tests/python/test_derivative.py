@@ -1,13 +1,17 @@
-"""Partial derivatives through the module: every operator by each operand and
-every function, real and complex, against mpmath's numerical derivatives;
-exponents constant in the variable, the flat sign and the slope of abs; which
-error a request reports; exact variable names; trees as deep as the parser
-allows."""
+"""Partial derivatives through the module: the rule of every function and
+every arithmetic operator (by each operand), real and complex, against
+mpmath's numerical derivative at a few points each; compositions through the
+chain rule; exponents constant in the variable, the flat sign and the slope
+of abs; which error a request reports; exact variable names; trees as deep
+as the parser allows."""
+
+import operator
 
 import mpmath
 import pytest
 
 from _quarnel import Quarnel
+from mp_reference import assert_digits, stored, truth
 
 PRECISIONS = (24, 96)
 
@@ -65,9 +69,8 @@ def derivative(expression, variable, values, precision=24):
 
 REAL_VALUES = {"x": "0.7", "y": "1.3"}
 
+# Compositions; each rule alone is checked below, at more points.
 REAL_CASES = [
-    *[(f"x{op}y", v) for op in "+-*/^" for v in "xy"],
-    *[(f"{f}(x)", "x") for f in ("sin", "asin", "cos", "acos", "tan", "atan", "log", "sqrt", "exp", "abs")],
     ("abs(x-y)", "x"),
     ("-x", "x"),
     ("sin(x*y)", "x"),
@@ -82,11 +85,6 @@ REAL_CASES = [
 ]
 
 COMPLEX_CASES = [
-    *[(f"(x+0.5*i){op}(y-2*i)", v) for op in "+-*/^" for v in "xy"],
-    *[
-        (f"{f}(x+0.5*i)", "x")
-        for f in ("sin", "asin", "cos", "acos", "tan", "atan", "log", "sqrt", "exp")
-    ],
     ("i*x", "x"),
     ("sin(i*x*y)/(x-y*i)", "x"),
     ("exp(log(x+i)*y)", "y"),
@@ -107,6 +105,99 @@ def test_real_derivatives_match_mpmath(expression, variable, precision):
 def test_complex_derivatives_match_mpmath(expression, variable, precision):
     want = reference(expression, variable, REAL_VALUES)
     assert_close(derivative(expression, variable, REAL_VALUES, precision), want, precision)
+
+
+# ---------------------------------------------------------------- every rule
+
+# Each rule against mpmath's numerical derivative of the function it belongs
+# to, taken at the values the module stored for the operands (see
+# mp_reference), to P-2 digits of each part. The points lie inside every
+# domain and away from poles, branch cuts and the kink of abs.
+RULE_PRECISIONS = (24, 64, 96)
+
+ANYWHERE = ("-2.3", "0.7", "15.5")
+INSIDE_ONE = ("-0.85", "0.3", "0.7")
+POSITIVE = ("0.03", "0.7", "250")
+
+REAL_FUNCTIONS = {
+    "sin": (mpmath.sin, ANYWHERE),
+    "cos": (mpmath.cos, ANYWHERE),
+    "tan": (mpmath.tan, ("-1.2", "0.7", "4")),
+    "asin": (mpmath.asin, INSIDE_ONE),
+    "acos": (mpmath.acos, INSIDE_ONE),
+    "atan": (mpmath.atan, ANYWHERE),
+    "log": (mpmath.log, POSITIVE),
+    "sqrt": (mpmath.sqrt, POSITIVE),
+    "exp": (mpmath.exp, ANYWHERE),
+    "abs": (mpmath.fabs, ANYWHERE),
+    "sign": (mpmath.sign, ANYWHERE),
+}
+
+# (real part, imaginary part)
+COMPLEX_POINTS = (("0.7", "0.5"), ("-1.3", "2"), ("2.5", "-0.75"))
+
+# Complex abs has no derivative, and sign no complex value.
+COMPLEX_FUNCTIONS = {name: f for name, (f, _) in REAL_FUNCTIONS.items() if name not in ("abs", "sign")}
+
+OPERATORS = {"+": operator.add, "-": operator.sub, "*": operator.mul, "/": operator.truediv, "^": mpmath.power}
+
+REAL_PAIRS = (("0.7", "1.3"), ("-2.5", "0.4"), ("3", "-1.75"))
+# a real power of a negative base is NaN for most exponents
+POSITIVE_BASE_PAIRS = (("0.7", "1.3"), ("2.5", "-0.4"), ("12", "3.25"))
+COMPLEX_PAIRS = (
+    (("0.7", "0.5"), ("1.3", "-2")),
+    (("-2.5", "1"), ("0.4", "0.25")),
+    (("3", "-0.75"), ("-1.75", "1.5")),
+)
+
+
+def partial(function, index):
+    """The derivative of function(*arguments) in its argument `index`."""
+
+    def derivative(*arguments):
+        def along(t):
+            return function(*arguments[:index], t, *arguments[index + 1 :])
+
+        return mpmath.diff(along, arguments[index])
+
+    return derivative
+
+
+def rule_cases():
+    cases = []
+    for name, (function, points) in REAL_FUNCTIONS.items():
+        for x in points:
+            cases.append((f"{name}(x)", {"x": x}, ["x"], partial(function, 0), "x", f"{name}'({x})"))
+    for name, function in COMPLEX_FUNCTIONS.items():
+        for x, a in COMPLEX_POINTS:
+            z = f"{x}{'' if a.startswith('-') else '+'}{a}i"
+            cases.append((f"{name}(x+a*i)", {"x": x, "a": a}, ["x+a*i"], partial(function, 0), "x", f"{name}'({z})"))
+    for op, function in OPERATORS.items():
+        for index, variable in enumerate("xy"):
+            for x, y in POSITIVE_BASE_PAIRS if op == "^" else REAL_PAIRS:
+                cases.append(
+                    (f"x{op}y", {"x": x, "y": y}, ["x", "y"], partial(function, index), variable,
+                     f"({x}){op}({y}) by {variable}")
+                )
+            for (x, a), (y, b) in COMPLEX_PAIRS:
+                cases.append(
+                    (f"(x+a*i){op}(y+b*i)", {"x": x, "a": a, "y": y, "b": b}, ["x+a*i", "y+b*i"],
+                     partial(function, index), variable, f"({x}+{a}i){op}({y}+{b}i) by {variable}")
+                )
+    return [
+        pytest.param(expression, values, operands, derivative, variable, precision, id=f"{label}@{precision}")
+        for expression, values, operands, derivative, variable, label in cases
+        for precision in RULE_PRECISIONS
+    ]
+
+
+@pytest.mark.parametrize("expression, values, operands, derivative, variable, precision", rule_cases())
+def test_every_rule_matches_a_numerical_derivative(expression, values, operands, derivative, variable, precision):
+    want = truth(derivative, [stored(operand, values, precision) for operand in operands], precision)
+    text = Quarnel(expression, precision).get_derivative(variable, values, precision + 5)
+    if isinstance(want, mpmath.mpc) and not text.startswith("("):
+        text = f"({text},0)"  # a complex derivative with a zero imaginary part is written alone
+    assert_digits(text, want, precision, need=precision - 2)
 
 
 def test_leaves_need_no_values():

@@ -127,7 +127,7 @@ def test_byte_texts_that_are_not_utf8_are_refused_at_the_boundary(call, message)
     assert str(info.value) == message
 
 
-def test_byte_texts_that_are_utf8_are_taken_as_before():
+def test_utf8_byte_texts_are_taken_wherever_a_text_is():
     q = Quarnel(b"x*\xce\xbb+1")
     assert q.expression == "x*\u03bb+1"
     assert q.variables() == {"x", "\u03bb"}
@@ -332,6 +332,6 @@ def test_an_imaginary_unit_outside_ascii_is_refused(unit, case_insensitive):
 
 
 @pytest.mark.parametrize("unit", ["j", "I", "_", b"j"])
-def test_ascii_imaginary_units_work_as_before(unit):
+def test_any_ascii_character_can_be_the_imaginary_unit(unit):
     name = unit.decode() if isinstance(unit, bytes) else unit
     assert Quarnel(f"2*{name}", 24, unit).get() == "0+i*(2)"
