@@ -63,7 +63,7 @@ inline bool contains_at_depth(const keyed_positions& list, long key, std::size_t
 // One text, indexed for the operator characters of one set.
 class scan_source {
  public:
-  BOOST_NOINLINE scan_source(const std::string& text, const std::string& operations)
+  scan_source(const std::string& text, const std::string& operations)
       : text(text),
         depth_key_(text.size() + 1, 0),
         partner_(text.size(), npos),

@@ -23,8 +23,7 @@
 // and stored in its parent before it is parsed, so that on any failure the
 // root releases every node built so far.
 //
-// No step recurses per tree level; everything bulky (scan tables, messages,
-// leaf texts, number reading) lives in out-of-line helpers.
+// No step recurses per tree level.
 namespace cseval_detail {
 
 [[noreturn]] BOOST_NOINLINE inline void throw_empty() {
@@ -59,8 +58,7 @@ struct node_split {
 // Chooses how the non-empty, stripped range [begin, end) is parsed: the
 // loosest operator character with a usable position splits it; otherwise it
 // is a call or a leaf.
-BOOST_NOINLINE inline node_split choose_split(const scan_source& src, std::size_t begin,
-                                              std::size_t end) {
+inline node_split choose_split(const scan_source& src, std::size_t begin, std::size_t end) {
   const std::string& text = src.text;
   const scan_range r(src, begin, end);
   operator_position_table found;
@@ -90,7 +88,7 @@ BOOST_NOINLINE inline node_split choose_split(const scan_source& src, std::size_
 
 // Hands a leaf's own text to the node class's leaf classification.
 template <class Node, class Classify>
-BOOST_NOINLINE void classify_range(Node& node, const std::string& text, std::size_t begin,
+void classify_range(Node& node, const std::string& text, std::size_t begin,
                                    std::size_t end, const Classify& classify) {
   const std::string leaf(text, begin, end - begin);
   classify(node, leaf);
@@ -168,7 +166,7 @@ void parse_node(Node& node, const scan_source& src, std::size_t begin, std::size
 // a small stack. On any failure every node already stored is released before
 // the exception leaves.
 template <class Node, class MakeNode, class Classify>
-BOOST_NOINLINE void parse_text(Node& root, const std::string& text, MakeNode make_node,
+void parse_text(Node& root, const std::string& text, MakeNode make_node,
                                Classify classify) {
   try {
     const scan_source src(text, kOperations);
