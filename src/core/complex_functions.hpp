@@ -8,6 +8,7 @@
 //   complex_function        one function of one operand (log, sqrt, asin, ...)
 //   complex_trigonometric   sin, cos, tan: NaN once the real part, which is
 //                           reduced by pi/2, passes kMaxTrigonometricExponent
+//   is_within_a_bit_of_odd_series   whether sin, tan, asin, atan of z are z
 //   complex_inverse         atan: NaN beyond kMaxInverseExponent
 //   complex_inverse_sine    asin, acos, clear of a fault of MPC 1.3.1
 //   complex_tan             tan, by MPFR away from the real axis
@@ -63,6 +64,25 @@ T complex_nan() {
 template <class Part>
 bool beyond_reduction(const Part& part) {
   return beyond_exponent(part, kMaxTrigonometricExponent);
+}
+
+// sin, tan, asin and atan of z are z + O(z^3): for |z| below
+// 2^-(bits/2 + 32) the cube lies more than 2^-(bits + 64) below each part
+// (zero parts, of either sign, stay as they are), so z itself is each part
+// to within its last bit. MPC would round the z^3 term into the result at a
+// working precision that grows with the exponent: atan(x + xi) takes 3 s at
+// x = 1e-4000 and does not finish at 1e-10000.
+template <class T>
+bool is_within_a_bit_of_odd_series(const T& z) {
+  using Backend = typename complex_part_t<T>::backend_type;
+  constexpr long limit = -(static_cast<long>(Backend::bit_count) / 2 + 32);
+  bool nonzero = false;
+  for (const auto& part : {z.real(), z.imag()}) {
+    if (part.backend().exponent() == Backend::exponent_zero) continue;
+    if (!boost::multiprecision::isfinite(part) || part.backend().exponent() >= limit) return false;
+    nonzero = true;
+  }
+  return nonzero;
 }
 
 // asin, acos and atan of parts beyond kMaxInverseExponent give NaN.

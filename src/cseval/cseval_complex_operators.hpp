@@ -57,11 +57,13 @@ T cseval_complex<T>::_pow(T a, T b) {
 
 template <class T>
 T cseval_complex<T>::_sin(T a) {
+  if (quarnel_numbers::is_within_a_bit_of_odd_series(a)) return a;
   return quarnel_numbers::complex_trigonometric(mpc_sin, a);
 }
 
 template <class T>
 T cseval_complex<T>::_asin(T a) {
+  if (quarnel_numbers::is_within_a_bit_of_odd_series(a)) return a;
   return quarnel_numbers::complex_inverse_sine(mpc_asin, a);
 }
 
@@ -77,11 +79,13 @@ T cseval_complex<T>::_acos(T a) {
 
 template <class T>
 T cseval_complex<T>::_tan(T a) {
+  if (quarnel_numbers::is_within_a_bit_of_odd_series(a)) return a;
   return quarnel_numbers::complex_tan(a);
 }
 
 template <class T>
 T cseval_complex<T>::_atan(T a) {
+  if (quarnel_numbers::is_within_a_bit_of_odd_series(a)) return a;
   return quarnel_numbers::complex_inverse(mpc_atan, a);
 }
 

@@ -765,3 +765,21 @@ def test_the_checker_counts_digits():
         with pytest.raises(AssertionError):
             assert_digits(wrong, third if "i" not in wrong else mpmath.mpc(third, 0), 16, zeros)
     assert read_derivative("(1,-0)")[1].kind == "-0"
+
+
+# sin, tan, asin and atan of an argument whose cube lies far below its last
+# bit are the argument itself; the number library would otherwise round the
+# cube in at a precision that grows with the exponent and not finish.
+@pytest.mark.parametrize("name", ("sin", "tan", "asin", "atan"))
+def test_tiny_arguments_of_odd_functions_are_themselves(run_isolated, name):
+    result = run_isolated(
+        f"""
+        import _quarnel
+        for p in (16, 1024):
+            stored = _quarnel.Quarnel("x+x*i", p).get({{"x": "1e-10000"}}, p + 5)
+            value = _quarnel.Quarnel("{name}(x+x*i)", p).get({{"x": "1e-10000"}}, p + 5)
+            assert value == stored, (p, value, stored)
+        """,
+        timeout=60,
+    )
+    assert result.returncode == 0, result.stderr
