@@ -34,13 +34,23 @@ template <class T>
 using complex_part_t = typename boost::multiprecision::component_type<T>::type;
 
 template <class T>
-T complex_nan();
+T complex_nan() {
+  const complex_part_t<T> nan = std::numeric_limits<complex_part_t<T>>::quiet_NaN();
+  return T(nan, nan);
+}
 
+// True when a finite nonzero part is 2^limit or more in magnitude (its
+// exponent field is floor(log2 |part|)).
 template <class Part>
 bool beyond_exponent(const Part& part, long limit) {
   return boost::multiprecision::isfinite(part) &&
          part.backend().exponent() != Part::backend_type::exponent_zero &&
          part.backend().exponent() >= limit;
+}
+
+template <class T>
+bool either_part_beyond(const T& z, long limit) {
+  return beyond_exponent(z.real(), limit) || beyond_exponent(z.imag(), limit);
 }
 
 template <class T>
@@ -53,14 +63,7 @@ T complex_function(mpc_unary function, const T& z) {
   return complex_from_mpc<T>(result.get());
 }
 
-template <class T>
-T complex_nan() {
-  const complex_part_t<T> nan = std::numeric_limits<complex_part_t<T>>::quiet_NaN();
-  return T(nan, nan);
-}
-
-// True when a finite part is too large to reduce by pi/2 within the bound
-// (a finite nonzero part's exponent field is floor(log2 |part|)).
+// True when a finite part is too large to reduce by pi/2 within the bound.
 template <class Part>
 bool beyond_reduction(const Part& part) {
   return beyond_exponent(part, kMaxTrigonometricExponent);
@@ -88,9 +91,7 @@ bool is_within_a_bit_of_odd_series(const T& z) {
 // asin, acos and atan of parts beyond kMaxInverseExponent give NaN.
 template <class T>
 T complex_inverse(mpc_unary function, const T& z) {
-  if (beyond_exponent(z.real(), kMaxInverseExponent) || beyond_exponent(z.imag(), kMaxInverseExponent)) {
-    return complex_nan<T>();
-  }
+  if (either_part_beyond(z, kMaxInverseExponent)) return complex_nan<T>();
   return complex_function(function, z);
 }
 
@@ -108,9 +109,7 @@ T complex_trigonometric(mpc_unary function, const T& z) {
 // than its last bit and keeps the argument on its side of every cut.
 template <class T>
 T complex_inverse_sine(mpc_unary function, const T& z) {
-  if (beyond_exponent(z.real(), kMaxInverseExponent) || beyond_exponent(z.imag(), kMaxInverseExponent)) {
-    return complex_nan<T>();
-  }
+  if (either_part_beyond(z, kMaxInverseExponent)) return complex_nan<T>();
   constexpr mpfr_prec_t bits = binary_bits<complex_part_t<T>>();
   constexpr mpfr_prec_t wide = 3 * bits + 16;
   mpc_value argument(wide);
@@ -143,9 +142,7 @@ template <class T>
 T complex_tan(const T& z) {
   using Part = complex_part_t<T>;
   if (beyond_reduction(z.real())) return complex_nan<T>();
-  const bool far = boost::multiprecision::isfinite(z.real()) && boost::multiprecision::isfinite(z.imag()) &&
-                   z.imag().backend().exponent() != Part::backend_type::exponent_zero &&
-                   z.imag().backend().exponent() >= 10;
+  const bool far = boost::multiprecision::isfinite(z.real()) && beyond_exponent(z.imag(), 10);
   if (!far) return complex_function(mpc_tan, z);
   constexpr mpfr_prec_t bits = binary_bits<Part>();
   constexpr mpfr_prec_t work = bits + 64;
@@ -180,8 +177,7 @@ T complex_exp(const T& z) {
   if (beyond_reduction(z.imag())) return complex_nan<T>();
   constexpr mpfr_prec_t bits = binary_bits<Part>();
   const bool moderate = boost::multiprecision::isfinite(z.real()) && boost::multiprecision::isfinite(z.imag()) &&
-                        (z.real().backend().exponent() == Part::backend_type::exponent_zero ||
-                         z.real().backend().exponent() < 40);
+                        !beyond_exponent(z.real(), 40);
   if (!moderate) return complex_function(mpc_exp, z);
   constexpr mpfr_prec_t work = bits + 64;
   mpfr_value x(bits), y(bits), scale(work), cosine(work), sine(work);
@@ -199,7 +195,9 @@ T complex_exp(const T& z) {
 // power whose exponent is not a real integer goes through exp(w log z), whose
 // angle Im(w log z) is reduced by pi/2 like a trigonometric argument: it is
 // estimated at a few bits first, and past kMaxPowerAngleExponent the result
-// is NaN.
+// is NaN. |log z| is below 2^31 for every part value, so an exponent w whose
+// parts are below 2^(kMaxPowerAngleExponent - 33) cannot reach the bound and
+// needs no estimate.
 template <class T>
 T complex_pow(const T& z, const T& w) {
   constexpr mpfr_prec_t bits = binary_bits<complex_part_t<T>>();
@@ -209,7 +207,8 @@ T complex_pow(const T& z, const T& w) {
   complex_to_mpc(exponent.get(), w);
   const bool real_integer_exponent =
       mpfr_zero_p(exponent.imag()) && mpfr_integer_p(exponent.real());
-  if (!real_integer_exponent && mpc_cmp_si_si(base.get(), 0, 0) != 0) {
+  if (!real_integer_exponent && either_part_beyond(w, kMaxPowerAngleExponent - 33) &&
+      mpc_cmp_si_si(base.get(), 0, 0) != 0) {
     mpc_value angle(64);
     mpc_log(angle.get(), base.get(), MPC_RNDNN);
     mpc_mul(angle.get(), angle.get(), exponent.get(), MPC_RNDNN);

@@ -133,14 +133,6 @@ double magnitude_bits(const decimal_fields<Backend>& f) {
   return (f.exponent + std::log10(lead)) * 3.3219280948873623;
 }
 
-// log2|x|, to within about 1e-8 of a bit; 0 for zero and non-finite values.
-template <class T>
-double decimal_magnitude_bits(const T& value) {
-  const auto fields = decimal_fields_of(value);
-  if (fields.kind != decimal_class::finite || fields.limbs[0] == 0) return 0;
-  return magnitude_bits(fields);
-}
-
 // Bits that an operand needs so that a function's result, rounded to
 // `result_bits`, is right for the decimal value itself. A decimal of k
 // significant digits can lie within about |x| 10^(-2k) of a point where a
