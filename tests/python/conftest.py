@@ -1,3 +1,4 @@
+import resource
 import subprocess
 import sys
 import textwrap
@@ -9,15 +10,22 @@ import pytest
 @pytest.fixture
 def run_isolated():
     """Runs Python code in a fresh interpreter, so that a crash or a hang of
-    the module fails one test instead of ending the whole run."""
+    the module fails one test instead of ending the whole run. `memory` caps
+    the child's address space in bytes, so that a runaway allocation fails
+    the test (GNU MP aborts the child) instead of swamping the machine."""
 
-    def run(code, timeout=120):
+    def run(code, timeout=120, memory=None):
+        def cap():
+            if memory is not None:
+                resource.setrlimit(resource.RLIMIT_AS, (memory, memory))
+
         try:
             return subprocess.run(
                 [sys.executable, "-c", textwrap.dedent(code)],
                 capture_output=True,
                 text=True,
                 timeout=timeout,
+                preexec_fn=cap,
             )
         except subprocess.TimeoutExpired:
             pytest.fail(f"the code did not finish within {timeout} s:\n{code}")
