@@ -27,7 +27,11 @@
 //   core/real_functions.hpp      exp, log, sqrt, sin ... atan and ^ of real
 //                                values, by MPFR (core/decimal_conversion.hpp)
 //   core/complex_functions.hpp   the same and abs of complex values, by MPC
-//                                (core/binary_conversion.hpp)
+//                                (core/binary_conversion.hpp); sin, cos, tan
+//                                in complex_trigonometric_functions.hpp,
+//                                asin, acos, atan in
+//                                complex_inverse_functions.hpp, z^w in
+//                                complex_power.hpp
 //
 // Differentiation (calculate_derivative)
 //   cseval_differentiator.hpp    calculate_derivative and the rule tables

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/complex_functions.hpp"
+#include "core/complex_inverse_functions.hpp"
+#include "core/complex_power.hpp"
+#include "core/complex_trigonometric_functions.hpp"
 #include "cseval/cseval_common_operators.hpp"
 #include "cseval/cseval_complex.hpp"
 #include "cseval/cseval_number_reading.hpp"
