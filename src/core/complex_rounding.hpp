@@ -6,9 +6,9 @@
 // working precision with a stated error bound, and it leaves only when that
 // bound proves its rounding to the part's bits. A few tries at more bits
 // follow; the last one is kept whatever the test says, so no argument can
-// hold a call for long. Only a result that lies on (or next to) a rounding
-// boundary reaches it, an exact one above all, and there the approximation,
-// within 2^-(4 bits) of it, rounds to the exact value anyway.
+// hold a call for long. Only a result that lies on (or next to) a midpoint
+// between two values of the part type reaches it, and there the
+// approximation is within 2^-(4 bits) of the truth, so within an ulp.
 //
 //   rounds_certainly     the rounding test on one approximation
 //   complex_from_parts   the loop over working precisions
@@ -23,10 +23,13 @@ namespace quarnel_numbers {
 
 // Whether every value within 2^(EXP(x) - correct) of x rounds to nearest at
 // `bits` as x does. Zeros, infinities and NaN are taken as they are: a
-// computation reports one only where it is the value itself.
+// computation reports one only where it is the value itself. No inexact flag
+// is passed on, so the test need not tell an exact result from one beside it
+// (MPFR's bits + 1 idiom would, and would send every exact result through
+// all the tries).
 inline bool rounds_certainly(mpfr_srcptr x, mpfr_exp_t correct, mpfr_prec_t bits) {
   if (!mpfr_regular_p(x)) return true;
-  return correct > 0 && mpfr_can_round(x, correct, MPFR_RNDN, MPFR_RNDZ, bits + 1) != 0;
+  return correct > 0 && mpfr_can_round(x, correct, MPFR_RNDN, MPFR_RNDN, bits) != 0;
 }
 
 // compute(re, im) sets both parts at their own precision, the working one,
