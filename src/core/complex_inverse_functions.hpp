@@ -14,6 +14,8 @@
 //
 //   complex_asin, complex_acos   by Hull, Fairgrieve and Tang's regions
 //   complex_atan                 by Kahan's real and imaginary parts
+//   complex_asin_derivative      1/sqrt(1 - z^2), on a cut from its zero's side
+//   complex_atan_derivative      1/(1 + z^2)
 //
 // Error bounds are relative, in units u = 2^-w of the working precision w:
 // each rounding to nearest adds at most 1, a sum of terms of one sign keeps
@@ -251,6 +253,91 @@ T complex_atan(const T& z) {
     mpfr_setsign(re, re, x_negative, MPFR_RNDN);
     mpfr_setsign(im, im, y_negative, MPFR_RNDN);
     return mpfr_prec_t{4};  // each part within 6 u: 2^3 ulps, and a spare bit
+  });
+}
+
+namespace inverse_detail {
+
+// The real part of 1 - z^2 or 1 + z^2 (sign = -1 or +1): 1 + sign (x^2 - y^2),
+// the sum of three terms exact at 2 bits, rounded once by mpfr_sum (whose
+// cost does not depend on the exponents) [1]. The difference cancels next to
+// the branch points and to the hyperbola x^2 - y^2 = 1 (for 1 + z^2 next to
+// +-i), where the part type's own product loses it.
+inline void one_plus_signed_square_real(mpfr_ptr out, mpfr_srcptr x, mpfr_srcptr y, int sign) {
+  const mpfr_prec_t twice = 2 * (mpfr_get_prec(x) > mpfr_get_prec(y) ? mpfr_get_prec(x) : mpfr_get_prec(y));
+  mpfr_value one(2), x_squared(twice), y_squared(twice);
+  mpfr_set_ui(one.get(), 1, MPFR_RNDN);
+  mpfr_sqr(x_squared.get(), x, MPFR_RNDN);
+  mpfr_sqr(y_squared.get(), y, MPFR_RNDN);
+  mpfr_ptr subtracted = sign > 0 ? y_squared.get() : x_squared.get();
+  mpfr_neg(subtracted, subtracted, MPFR_RNDN);
+  mpfr_ptr terms[3] = {one.get(), x_squared.get(), y_squared.get()};
+  mpfr_sum(out, terms, 3, MPFR_RNDN);
+}
+
+}  // namespace inverse_detail
+
+// d/dz asin z = 1/sqrt(1 - z^2) (and d/dz acos z its negation) of a finite
+// z other than +-1: W = 1 - z^2 with Re W as above [1] and Im W = -2xy [1]
+// (its zero has the sign that picks the side of the cut as the functions
+// do: -(2x(+-0))); s = sqrt W from the stable forms (m = |W| [2]; for
+// Re W >= 0, Re s = sqrt((m + Re W)/2) [3] and Im s = Im W/(2 Re s) [5],
+// else Im s = sqrt((m - Re W)/2) with Im W's sign [3] and
+// Re s = |Im W|/(2 |Im s|) [5]); and 1/s = conj(s)/m, since |s|^2 = m [8].
+// Each part within 8 u: 2^3 ulps, and a spare bit. MPFR's exponent range
+// holds z^2 where the part type's does not.
+template <class T>
+T complex_asin_derivative(const T& z) {
+  inverse_detail::exact_parts<T> parts(z);
+  return complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
+    const mpfr_prec_t w = mpfr_get_prec(re);
+    mpfr_value w_re(w), w_im(w), modulus(w), t(w);
+    inverse_detail::one_plus_signed_square_real(w_re.get(), parts.x.get(), parts.y.get(), -1);
+    mpfr_mul(w_im.get(), parts.x.get(), parts.y.get(), MPFR_RNDN);
+    mpfr_mul_2ui(w_im.get(), w_im.get(), 1, MPFR_RNDN);
+    mpfr_neg(w_im.get(), w_im.get(), MPFR_RNDN);
+    mpfr_hypot(modulus.get(), w_re.get(), w_im.get(), MPFR_RNDN);
+    if (mpfr_sgn(w_re.get()) >= 0) {
+      mpfr_add(t.get(), modulus.get(), w_re.get(), MPFR_RNDN);
+      mpfr_div_2ui(t.get(), t.get(), 1, MPFR_RNDN);
+      mpfr_sqrt(re, t.get(), MPFR_RNDN);
+      mpfr_div(im, w_im.get(), re, MPFR_RNDN);
+      mpfr_div_2ui(im, im, 1, MPFR_RNDN);
+    } else {
+      mpfr_sub(t.get(), modulus.get(), w_re.get(), MPFR_RNDN);
+      mpfr_div_2ui(t.get(), t.get(), 1, MPFR_RNDN);
+      mpfr_sqrt(im, t.get(), MPFR_RNDN);
+      mpfr_abs(t.get(), w_im.get(), MPFR_RNDN);
+      mpfr_div(re, t.get(), im, MPFR_RNDN);
+      mpfr_div_2ui(re, re, 1, MPFR_RNDN);
+      mpfr_setsign(im, im, mpfr_signbit(w_im.get()), MPFR_RNDN);
+    }
+    mpfr_div(re, re, modulus.get(), MPFR_RNDN);
+    mpfr_div(im, im, modulus.get(), MPFR_RNDN);
+    mpfr_neg(im, im, MPFR_RNDN);
+    return mpfr_prec_t{4};
+  });
+}
+
+// d/dz atan z = 1/(1 + z^2) of a finite z other than +-i: D = 1 + z^2 with
+// Re D as above [1] and Im D = 2xy [1], and 1/D = conj(D)/|D|^2, the sum of
+// squares [4], each part's quotient [6]: 2^3 ulps, and a spare bit.
+template <class T>
+T complex_atan_derivative(const T& z) {
+  inverse_detail::exact_parts<T> parts(z);
+  return complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
+    const mpfr_prec_t w = mpfr_get_prec(re);
+    mpfr_value d_re(w), d_im(w), norm(w), t(w);
+    inverse_detail::one_plus_signed_square_real(d_re.get(), parts.x.get(), parts.y.get(), 1);
+    mpfr_mul(d_im.get(), parts.x.get(), parts.y.get(), MPFR_RNDN);
+    mpfr_mul_2ui(d_im.get(), d_im.get(), 1, MPFR_RNDN);
+    mpfr_sqr(norm.get(), d_re.get(), MPFR_RNDN);
+    mpfr_sqr(t.get(), d_im.get(), MPFR_RNDN);
+    mpfr_add(norm.get(), norm.get(), t.get(), MPFR_RNDN);
+    mpfr_div(re, d_re.get(), norm.get(), MPFR_RNDN);
+    mpfr_div(im, d_im.get(), norm.get(), MPFR_RNDN);
+    mpfr_neg(im, im, MPFR_RNDN);
+    return mpfr_prec_t{4};
   });
 }
 

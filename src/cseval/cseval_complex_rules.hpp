@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/complex_inverse_functions.hpp"
 #include "cseval/cseval_common_rules.hpp"
 #include "cseval/cseval_complex.hpp"
 
@@ -61,13 +62,18 @@ namespace cseval_detail {
 // 1/sqrt(1 - a*a), on the cut (a real, |a| > 1) on the side that the sign of
 // a's zero imaginary part picks, as _asin and _acos do. The imaginary part of
 // 1 - a*a is therefore the negated one of a*a (0 - (+0) would be +0); the
-// square root then takes the side of that zero's sign.
+// square root then takes the side of that zero's sign. Finite arguments are
+// computed from MPFR's pieces, where a*a would lose the real part of
+// 1 - a*a next to +-1 or leave the part type's exponent range.
 template <class Node, class T>
 T inverse_sqrt_one_minus_square_on_cut(const T& a, const char* message) {
   using Part = typename boost::multiprecision::component_type<T>::type;
   const T square = a * a;
   if (square == Node::ONE) {
     throw std::invalid_argument(message);
+  }
+  if (boost::multiprecision::isfinite(a.real()) && boost::multiprecision::isfinite(a.imag())) {
+    return quarnel_numbers::complex_asin_derivative(a);
   }
   return Node::ONE / Node::_sqrt(T(Part(Part(1) - square.real()), Part(-square.imag())));
 }
@@ -99,9 +105,16 @@ T cseval_complex<T>::_acos_d(T a, T) {
 }
 
 // No guard: a zero a*a + 1 (a = +-i) is divided by the library like any
-// other.
+// other. Other finite arguments are computed from MPFR's pieces, where a*a
+// would lose the real part of a*a + 1 next to +-i or leave the part type's
+// exponent range.
 template <class T>
 T cseval_complex<T>::_atan_d(T a, T) {
+  using Part = typename boost::multiprecision::component_type<T>::type;
+  const bool pole = a.real() == Part(0) && abs(a.imag()) == Part(1);
+  if (!pole && boost::multiprecision::isfinite(a.real()) && boost::multiprecision::isfinite(a.imag())) {
+    return quarnel_numbers::complex_atan_derivative(a);
+  }
   return ONE / (a * a + ONE);
 }
 
