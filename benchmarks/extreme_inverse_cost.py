@@ -29,7 +29,7 @@ CASES = [
     "asin(0.5+1e-2000*i)",
     "acos(0.5+1e-3000*i)",
     "atan(1e-300000+i)",
-    "asin(1e646456900+1e646456900*i)",
+    "asin(1e646440000+1e646440000*i)",
     "asin(1.25+0.75*i)",
     # derivatives: d/dx of f(x+y*i) at x, y
     "asin' 0.5 1e-300000",
