@@ -62,7 +62,7 @@ struct exact_parts {
 inline void inverse_sine_parts(mpfr_ptr re, mpfr_ptr im, mpfr_srcptr x, mpfr_srcptr y, bool cosine) {
   const mpfr_prec_t w = mpfr_get_prec(re);
   mpfr_value x_plus_one(w), x_minus_one(w), r(w), s(w), a(w), b(w), y_squared(w), r_sum(w), first(w), t(w), u(w), v(w);
-  mpfr_add_ui(x_plus_one.get(), x, 1, MPFR_RNDN);    // [1] (exact where x is in [2^-63, 2])
+  mpfr_add_ui(x_plus_one.get(), x, 1, MPFR_RNDN);    // [1]
   mpfr_sub_ui(x_minus_one.get(), x, 1, MPFR_RNDN);   // [1] (exact for x in [0.5, 2], Sterbenz)
   mpfr_hypot(r.get(), x_plus_one.get(), y, MPFR_RNDN);   // R [2]
   mpfr_hypot(s.get(), x_minus_one.get(), y, MPFR_RNDN);  // S [2]

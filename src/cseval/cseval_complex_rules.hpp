@@ -59,6 +59,17 @@ T cseval_complex<T>::_cos_d(T a, T) {
 
 namespace cseval_detail {
 
+// The zero parts of a derivative (of an argument on an axis) keep the signs
+// that the part type's own complex arithmetic, plain(), gives them.
+template <class T, class Plain>
+T with_zero_signs_of(const T& value, Plain plain) {
+  using Part = typename boost::multiprecision::component_type<T>::type;
+  if (value.real() != 0 && value.imag() != 0) return value;
+  const T signs = plain();
+  auto part = [](const Part& v, const Part& p) { return v == 0 && p == 0 ? p : v; };
+  return T(part(value.real(), signs.real()), part(value.imag(), signs.imag()));
+}
+
 // 1/sqrt(1 - a*a), on the cut (a real, |a| > 1) on the side that the sign of
 // a's zero imaginary part picks, as _asin and _acos do. The imaginary part of
 // 1 - a*a is therefore the negated one of a*a (0 - (+0) would be +0); the
@@ -72,10 +83,11 @@ T inverse_sqrt_one_minus_square_on_cut(const T& a, const char* message) {
   if (square == Node::ONE) {
     throw std::invalid_argument(message);
   }
+  auto plain = [&] { return Node::ONE / Node::_sqrt(T(Part(Part(1) - square.real()), Part(-square.imag()))); };
   if (boost::multiprecision::isfinite(a.real()) && boost::multiprecision::isfinite(a.imag())) {
-    return quarnel_numbers::complex_asin_derivative(a);
+    return with_zero_signs_of(quarnel_numbers::complex_asin_derivative(a), plain);
   }
-  return Node::ONE / Node::_sqrt(T(Part(Part(1) - square.real()), Part(-square.imag())));
+  return plain();
 }
 
 }  // namespace cseval_detail
@@ -112,10 +124,11 @@ template <class T>
 T cseval_complex<T>::_atan_d(T a, T) {
   using Part = typename boost::multiprecision::component_type<T>::type;
   const bool pole = a.real() == Part(0) && abs(a.imag()) == Part(1);
+  auto plain = [&] { return ONE / (a * a + ONE); };
   if (!pole && boost::multiprecision::isfinite(a.real()) && boost::multiprecision::isfinite(a.imag())) {
-    return quarnel_numbers::complex_atan_derivative(a);
+    return cseval_detail::with_zero_signs_of(quarnel_numbers::complex_atan_derivative(a), plain);
   }
-  return ONE / (a * a + ONE);
+  return plain();
 }
 
 template <class T>
