@@ -23,9 +23,3 @@ constexpr long kMaxTrigonometricExponent = 1L << 21;
 // no real integer: MPC's power reduces it at a cost that grows faster, about
 // half a second at 2^131072 (about 2.7e39456).
 constexpr long kMaxPowerAngleExponent = 1L << 17;
-
-// Largest binary exponent of a part of a complex asin, acos or atan
-// argument: |x|, |y| below 2^16384, about 1.2e4932. MPC's cost there grows
-// with the square of the exponent (a second near this bound at 16 digits,
-// minutes a few times beyond it); larger finite parts give NaN at once.
-constexpr long kMaxInverseExponent = 1L << 14;

@@ -67,7 +67,7 @@ T cseval_complex<T>::_sin(T a) {
 template <class T>
 T cseval_complex<T>::_asin(T a) {
   if (quarnel_numbers::is_within_a_bit_of_odd_series(a)) return a;
-  return quarnel_numbers::complex_inverse_sine(mpc_asin, a);
+  return quarnel_numbers::complex_asin(a);
 }
 
 template <class T>
@@ -77,7 +77,7 @@ T cseval_complex<T>::_cos(T a) {
 
 template <class T>
 T cseval_complex<T>::_acos(T a) {
-  return quarnel_numbers::complex_inverse_sine(mpc_acos, a);
+  return quarnel_numbers::complex_acos(a);
 }
 
 template <class T>
@@ -89,7 +89,7 @@ T cseval_complex<T>::_tan(T a) {
 template <class T>
 T cseval_complex<T>::_atan(T a) {
   if (quarnel_numbers::is_within_a_bit_of_odd_series(a)) return a;
-  return quarnel_numbers::complex_inverse(mpc_atan, a);
+  return quarnel_numbers::complex_atan(a);
 }
 
 template <class T>

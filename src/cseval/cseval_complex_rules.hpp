@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/complex_inverse_functions.hpp"
 #include "cseval/cseval_common_rules.hpp"
 #include "cseval/cseval_complex.hpp"
 
@@ -58,10 +59,23 @@ T cseval_complex<T>::_cos_d(T a, T) {
 
 namespace cseval_detail {
 
+// The zero parts of a derivative (of an argument on an axis) keep the signs
+// that the part type's own complex arithmetic, plain(), gives them.
+template <class T, class Plain>
+T with_zero_signs_of(const T& value, Plain plain) {
+  using Part = typename boost::multiprecision::component_type<T>::type;
+  if (value.real() != 0 && value.imag() != 0) return value;
+  const T signs = plain();
+  auto part = [](const Part& v, const Part& p) { return v == 0 && p == 0 ? p : v; };
+  return T(part(value.real(), signs.real()), part(value.imag(), signs.imag()));
+}
+
 // 1/sqrt(1 - a*a), on the cut (a real, |a| > 1) on the side that the sign of
 // a's zero imaginary part picks, as _asin and _acos do. The imaginary part of
 // 1 - a*a is therefore the negated one of a*a (0 - (+0) would be +0); the
-// square root then takes the side of that zero's sign.
+// square root then takes the side of that zero's sign. Finite arguments are
+// computed from MPFR's pieces, where a*a would lose the real part of
+// 1 - a*a next to +-1 or leave the part type's exponent range.
 template <class Node, class T>
 T inverse_sqrt_one_minus_square_on_cut(const T& a, const char* message) {
   using Part = typename boost::multiprecision::component_type<T>::type;
@@ -69,7 +83,11 @@ T inverse_sqrt_one_minus_square_on_cut(const T& a, const char* message) {
   if (square == Node::ONE) {
     throw std::invalid_argument(message);
   }
-  return Node::ONE / Node::_sqrt(T(Part(Part(1) - square.real()), Part(-square.imag())));
+  auto plain = [&] { return Node::ONE / Node::_sqrt(T(Part(Part(1) - square.real()), Part(-square.imag()))); };
+  if (boost::multiprecision::isfinite(a.real()) && boost::multiprecision::isfinite(a.imag())) {
+    return with_zero_signs_of(quarnel_numbers::complex_asin_derivative(a), plain);
+  }
+  return plain();
 }
 
 }  // namespace cseval_detail
@@ -99,10 +117,18 @@ T cseval_complex<T>::_acos_d(T a, T) {
 }
 
 // No guard: a zero a*a + 1 (a = +-i) is divided by the library like any
-// other.
+// other. Other finite arguments are computed from MPFR's pieces, where a*a
+// would lose the real part of a*a + 1 next to +-i or leave the part type's
+// exponent range.
 template <class T>
 T cseval_complex<T>::_atan_d(T a, T) {
-  return ONE / (a * a + ONE);
+  using Part = typename boost::multiprecision::component_type<T>::type;
+  const bool pole = a.real() == Part(0) && abs(a.imag()) == Part(1);
+  auto plain = [&] { return ONE / (a * a + ONE); };
+  if (!pole && boost::multiprecision::isfinite(a.real()) && boost::multiprecision::isfinite(a.imag())) {
+    return cseval_detail::with_zero_signs_of(quarnel_numbers::complex_atan_derivative(a), plain);
+  }
+  return plain();
 }
 
 template <class T>

@@ -688,10 +688,11 @@ COMPLEX_CLASSES = [
     ("sin(1e700000+0.5*i)", ("nan", "nan")),
     ("cos(0-1e700000+0.5*i)", ("nan", "nan")),
     ("tan(1e700000-0.5*i)", ("nan", "nan")),
-    # parts of inverse-function arguments beyond 2^16384
-    ("asin(1e5000*i)", ("nan", "nan")),
-    ("acos(1e5000+i)", ("nan", "nan")),
-    ("atan(0.5-1e5000*i)", ("nan", "nan")),
+    # huge parts give finite inverse functions (their digits are checked
+    # in test_extreme_inverse.py)
+    ("asin(1e5000*i)", ("+0", "finite")),
+    ("acos(1e5000+i)", ("finite", "finite")),
+    ("atan(0.5-1e5000*i)", ("finite", "finite")),
 ]
 
 
