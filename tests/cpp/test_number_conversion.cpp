@@ -5,7 +5,7 @@
 //   decimal values keep every bit through their fields, go into MPFR
 //   correctly rounded at the precision asked for (so within 2^-bits of
 //   their value), and come back from MPFR within half a unit of the last
-//   digit their limbs hold; at decimal_result_bits and above that makes the
+//   digit their limbs hold; at decimal_rounding_bits and above that makes the
 //   trip there and back exact.
 
 #include <gtest/gtest.h>
@@ -461,7 +461,7 @@ TYPED_TEST(DecimalConversion, FieldsGiveBackTheSameValueBitForBit) {
 // precision of the functions and the operand precision they use.
 template <unsigned N>
 std::vector<mpfr_prec_t> precisions_for(const mp_real<N>& x) {
-  constexpr mpfr_prec_t result_bits = quarnel_numbers::decimal_result_bits<mp_real<N>>();
+  constexpr mpfr_prec_t result_bits = quarnel_numbers::decimal_rounding_bits<mp_real<N>>(quarnel_numbers::kFirstGuardDigits);
   return {64, 65, 113, 200, result_bits, quarnel_numbers::decimal_input_bits(x, result_bits, 64)};
 }
 
@@ -560,7 +560,7 @@ TYPED_TEST(DecimalConversion, IntegersConvertExactly) {
     SCOPED_TRACE(text);
     const exact_decimal exact = exact_of(x);
     ASSERT_GE(exact.exponent, 0);
-    mpfr_value m(quarnel_numbers::decimal_input_bits(x, quarnel_numbers::decimal_result_bits<T>(), 1L << 21));
+    mpfr_value m(quarnel_numbers::decimal_input_bits(x, quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits), 1L << 21));
     quarnel_numbers::decimal_to_mpfr(m.get(), x);
     EXPECT_TRUE(quarnel_test::equals(m.get(), false,
                                      exact.digits * pow(cpp_int(10), static_cast<unsigned>(exact.exponent)), 0));
@@ -568,7 +568,7 @@ TYPED_TEST(DecimalConversion, IntegersConvertExactly) {
 }
 
 TYPED_TEST(DecimalConversion, ThereAndBackUnchanged) {
-  // At decimal_result_bits the binary rounding is below 2^-16 units of the
+  // At decimal_rounding_bits the binary rounding is below 2^-16 units of the
   // last limb, and a value on the decimal grid comes back as itself.
   constexpr unsigned N = TypeParam::value;
   using T = mp_real<N>;
@@ -579,8 +579,8 @@ TYPED_TEST(DecimalConversion, ThereAndBackUnchanged) {
   for (int k = 0; k < (N > 100 ? 150 : 800); ++k) values.push_back(random_decimal<N>(rng));
   for (const T& x : values) {
     SCOPED_TRACE(shown(x));
-    for (const mpfr_prec_t bits : {quarnel_numbers::decimal_result_bits<T>(),
-                                   quarnel_numbers::decimal_input_bits(x, quarnel_numbers::decimal_result_bits<T>(), 64)}) {
+    for (const mpfr_prec_t bits : {quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits),
+                                   quarnel_numbers::decimal_input_bits(x, quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits), 64)}) {
       mpfr_value m(bits);
       quarnel_numbers::decimal_to_mpfr(m.get(), x);
       const T back = quarnel_numbers::decimal_from_mpfr<T>(m.get());
@@ -602,7 +602,7 @@ cpp_rational unit_of(const mp_real<N>& x) {
 TYPED_TEST(DecimalConversion, FromMpfrWithinHalfAUnitOfTheLastLimb) {
   constexpr unsigned N = TypeParam::value;
   using T = mp_real<N>;
-  constexpr mpfr_prec_t result_bits = quarnel_numbers::decimal_result_bits<T>();
+  constexpr mpfr_prec_t result_bits = quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits);
   std::mt19937_64 rng(N + 8);
   for (int k = 0; k < (N > 100 ? 200 : 1000); ++k) {
     const mpfr_prec_t bits = std::vector<mpfr_prec_t>{24, 53, result_bits, 2 * result_bits + 7}[rng() % 4];
@@ -632,7 +632,7 @@ TYPED_TEST(DecimalConversion, FromMpfrNextToPowersOfTenWithinHalfAUnit) {
   // estimate can miss by one, and rounding can carry into the next power.
   constexpr unsigned N = TypeParam::value;
   using T = mp_real<N>;
-  constexpr mpfr_prec_t result_bits = quarnel_numbers::decimal_result_bits<T>();
+  constexpr mpfr_prec_t result_bits = quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits);
   for (const mpfr_prec_t bits : {mpfr_prec_t{64}, result_bits, 2 * result_bits + 7}) {
     for (const int power : {-17, -16, -9, -8, -7, -1, 0, 1, 7, 8, 9, 15, 16, 17, 100, 1000, -1000}) {
       for (const int step : {-2, -1, 0, 1, 2}) {
@@ -717,7 +717,7 @@ TYPED_TEST(DecimalConversion, BeyondTheDecimalRangeComeInfinitiesAndZeros) {
   all.push_back({nines.c_str(), "1e67108864"});
   for (const Edge& e : all) {
     SCOPED_TRACE(e.text);
-    mpfr_value m(quarnel_numbers::decimal_result_bits<T>());
+    mpfr_value m(quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits));
     mpfr_strtofr(m.get(), e.text, nullptr, 10, MPFR_RNDN);
     const T got = quarnel_numbers::decimal_from_mpfr<T>(m.get());
     const std::string want = e.want;
@@ -737,7 +737,7 @@ TYPED_TEST(DecimalConversion, ExtremeValuesIntoMpfrAreCorrectlyRounded) {
   // Exact rationals of 10^67108864 are too large to build; the type's own
   // arithmetic at 1024 digits checks the MPFR value s 2^e instead: x 2^-e,
   // computed with a relative error near 10^-1000, lies within half a unit of
-  // the integer s of p bits. At decimal_result_bits the value also comes
+  // the integer s of p bits. At decimal_rounding_bits the value also comes
   // back unchanged.
   constexpr unsigned N = TypeParam::value;
   using T = mp_real<N>;
@@ -764,7 +764,7 @@ TYPED_TEST(DecimalConversion, ExtremeValuesIntoMpfrAreCorrectlyRounded) {
       scaled *= pow(Wide(2), -exponent - half);
       EXPECT_TRUE(abs(scaled - significand) <= Wide("0.5")) << bits << " bits: " << shown_mpfr(m.get());
     }
-    mpfr_value m(quarnel_numbers::decimal_result_bits<T>());
+    mpfr_value m(quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits));
     quarnel_numbers::decimal_to_mpfr(m.get(), x);
     EXPECT_TRUE(same_fields<N>(quarnel_numbers::decimal_fields_of(quarnel_numbers::decimal_from_mpfr<T>(m.get())),
                                quarnel_numbers::decimal_fields_of(x)));
@@ -774,7 +774,7 @@ TYPED_TEST(DecimalConversion, ExtremeValuesIntoMpfrAreCorrectlyRounded) {
 TYPED_TEST(DecimalConversion, NaNAndInfinitiesKeepTheirClassAndSign) {
   constexpr unsigned N = TypeParam::value;
   using T = mp_real<N>;
-  constexpr mpfr_prec_t bits = quarnel_numbers::decimal_result_bits<T>();
+  constexpr mpfr_prec_t bits = quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits);
   for (const bool negative : {false, true}) {
     const T inf = negative ? T(-std::numeric_limits<T>::infinity()) : std::numeric_limits<T>::infinity();
     mpfr_value m(bits);
