@@ -40,21 +40,25 @@
 //   guard (guard >= 4), and let the truth f satisfy |f - y| <= err with
 //   err = ulp(y)/2 (unless y is exact) + 2^input_error (unless there is
 //   none). It requires prec(y) >= B(n) + 2 and input_error <= EXP(y) - 3 -
-//   B(n); then err <= 2^(EXP(y) - 2 - B(n)) <= u_n(e) for the exponent e
-//   of y, because 10^e > |y| (1 - 10^-n) >= 2^(EXP(y) - 2). MPFR's digits
-//   N = RN(y / u_n(e)) (n digits, mpfr_get_str) are within 1/2 of y / u_n,
-//   so f / u_n lies within 3/2 of N. With D = H(e) <= n - guard held digits
-//   and t the last n - D digits of N, the midpoint between two held values
-//   sits at t = h = 5 10^(n-D-1); |t - h| >= 2 therefore puts all of
-//   [f - ..., f + ...] on one side of it, and the held digits of N rounded at
-//   D (up when t > h) are those of f. Where N is 10^(n-1) (a carry into the
-//   next power of ten) f is within 3/2 u_n of that power, far inside the
-//   half units of both neighbouring grids (guard >= 2), so f rounds to the
-//   power itself; the same holds at either end of the decade. An exact y
-//   needs only |t - h| >= 1; at t = h MPFR rounds y itself to D digits
-//   (ties to even). If the test fails the caller recomputes with more guard
-//   digits and input bits (Ziv's strategy); the probability of a failure for
-//   a value not on a midpoint is about 3 10^-(n-D).
+//   B(n), so err <= 2^(EXP(y) - 2 - B(n)); with e the decimal exponent of
+//   MPFR's n digits of y, 10^e > |y| >= 2^(EXP(y) - 1) and 10^-n >=
+//   2^-B(n), so err < u_n(e)/2. Those digits N = RN(y / u_n(e))
+//   (mpfr_get_str, correctly rounded) are within 1/2 of y / u_n, so f / u_n
+//   lies within 1 of N. With D = H(e) <= n - guard held digits and t the
+//   last n - D digits of N, the midpoint between two held values sits at
+//   t = h = 5 10^(n-D-1); |t - h| >= 2 therefore puts f strictly on one side
+//   of it (and t within [0, 10^(n-D)) keeps it off the midpoints next to
+//   it), and the first D digits of N, rounded up when t > h, are the held
+//   digits of f. Where N is 10^(n-1) (y next to the power 10^(e-1), either
+//   side) f is within 3/2 u_n(e) of that power, far inside the half units
+//   of both neighbouring grids (guard >= 2), so f rounds to the power
+//   itself. Elsewhere at the ends of the decade (N next to 10^(n-1) or
+//   10^n) f may lie across the power of ten, on the next grid; within u_n
+//   of the power it rounds to the power there too, as the digits of N do.
+//   An exact y needs only |t - h| >= 1; at t = h MPFR rounds y itself to D
+//   digits (ties to even). If the test fails the caller recomputes with
+//   more guard digits and operand bits (Ziv's strategy); for a value off
+//   the midpoints a failure comes with probability about 3 10^-(n-D).
 //   NaN and infinite y are taken as they are (a domain or range decision of
 //   MPFR's, exact for every caller), a zero y only when exact.
 //
@@ -66,8 +70,7 @@
 //
 // * Beyond the type's exponent range a rounded value becomes an infinity of
 //   its sign or +0, as the type's own arithmetic does: a first limb exponent
-//   above 10^kMax (or at it with more than the single digit 1), or below
-//   -kMax.
+//   above kMax (or at it with more than the single digit 1), or below -kMax.
 
 #include <algorithm>
 #include <array>
