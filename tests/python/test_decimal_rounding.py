@@ -32,6 +32,8 @@ from mp_reference import long_int_texts
 ALL_DIGITS = 100_000
 LADDER = (16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512, 768, 1024, 2048, 3072, 4096, 6144, 8192)
 SOME = (16, 24, 64, 256)
+# Binary exponents of values far beyond the type's range, 10^(+-67108864).
+BEYOND_RANGE_BITS = 67108864 * 3.33 + 10
 
 
 @functools.lru_cache(maxsize=None)
@@ -54,7 +56,7 @@ def held(expression, values, precision):
 
 def decimal_exponent(v):
     """e with 10^(e-1) <= v < 10^e, for v > 0."""
-    e = len(str(v.numerator)) - len(str(v.denominator)) + 1
+    e = int((v.numerator.bit_length() - v.denominator.bit_length()) * 0.30102999566398120) + 1
     while v >= Fraction(10) ** e:
         e += 1
     while v < Fraction(10) ** (e - 1):
@@ -107,10 +109,12 @@ def truth(function, arguments, total):
             value = function(*[mpmath.mpf(a.numerator) / a.denominator for a in arguments])
             if isinstance(value, Fraction):
                 return rounded(value, total)
-            if mpmath.isnan(value):
+            if isinstance(value, mpmath.mpc) or mpmath.isnan(value):
                 return "nan"
-            if mpmath.isinf(value):
+            if mpmath.isinf(value) or (value and mpmath.mag(value) > BEYOND_RANGE_BITS):
                 return "inf" if value > 0 else "-inf"
+            if value and mpmath.mag(value) < -BEYOND_RANGE_BITS:
+                return Fraction(0)
             value = as_fraction(value)
         if value:
             assert midpoint_distance(value, total) > Fraction(1, 10 ** (digits - 2 * total - 20)), "unsettled"
