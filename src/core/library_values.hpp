@@ -1,33 +1,93 @@
 #pragma once
 
-// Owning handles of GNU MPFR and GNU MPC values, and the exponent range that
-// every conversion into them relies on.
+// Owning handles of GNU MPFR and GNU MPC values, and the MPFR state that
+// every computation with them relies on.
+//
+// MPFR keeps its exponent range, its flags and its caches per thread, and
+// other users of the library in the process (another extension, a library
+// the host loaded) share them. The module takes that state over only while
+// one of its handles is alive: the first handle a thread constructs saves
+// the thread's range and flags and sets the widest range the library allows
+// (MPFR's default, about 2^(+-2^30), is narrower than the binary part type's
+// 2^(+-2^31)); when the last one is destroyed the saved range and flags come
+// back, so no range or flag the module's work set is left for anyone else.
+// Every MPFR operation of the module has a handle as operand or result, so
+// all of them run inside that scope. No handle may outlive the call that
+// made it (none is kept in a static), or the thread's state would stay the
+// module's.
+//
+// MPFR's caches (pi, log 2, ... to the largest precision asked for, megabytes
+// after a huge trigonometric argument) live as long as the thread; a thread
+// that constructed a handle frees them when it ends.
 
 #include <mpc.h>
 #include <mpfr.h>
 
 namespace quarnel_numbers {
 
-// MPFR's default exponent range, about 2^(+-2^30), is narrower than the
-// binary part type's (2^(+-2^31)); the widest range the library allows holds
-// every value of both number types. The range is kept per thread, so each
-// thread that converts sets it once.
-inline void use_widest_exponent_range() {
-  thread_local const bool widened = [] {
+namespace detail {
+
+class mpfr_thread_scope {
+ public:
+  // Trivially destructible, so a thread-local instance needs no guard.
+  struct saved_state {
+    unsigned depth;
+    mpfr_exp_t emin;
+    mpfr_exp_t emax;
+    mpfr_flags_t flags;
+  };
+
+  static void enter() {
+    saved_state& s = state();
+    if (s.depth++ != 0) return;
+    cache_owner();
+    s.emin = mpfr_get_emin();
+    s.emax = mpfr_get_emax();
+    s.flags = mpfr_flags_save();
     mpfr_set_emin(mpfr_get_emin_min());
     mpfr_set_emax(mpfr_get_emax_max());
-    return true;
-  }();
-  (void)widened;
-}
+  }
+
+  static void leave() {
+    saved_state& s = state();
+    if (--s.depth != 0) return;
+    mpfr_set_emin(s.emin);
+    mpfr_set_emax(s.emax);
+    mpfr_flags_restore(s.flags, MPFR_FLAGS_ALL);
+  }
+
+  static unsigned depth() { return state().depth; }
+
+ private:
+  static saved_state& state() {
+    thread_local saved_state s{0, 0, 0, 0};
+    return s;
+  }
+
+  struct cache_release {
+    ~cache_release() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
+  };
+
+  // Constructed on a thread's first handle, so its destructor runs when a
+  // thread that used MPFR through the module ends.
+  static void cache_owner() {
+    thread_local cache_release owner;
+    (void)owner;
+  }
+};
+
+}  // namespace detail
 
 class mpfr_value {
  public:
   explicit mpfr_value(mpfr_prec_t bits) {
-    use_widest_exponent_range();
+    detail::mpfr_thread_scope::enter();
     mpfr_init2(value_, bits);
   }
-  ~mpfr_value() { mpfr_clear(value_); }
+  ~mpfr_value() {
+    mpfr_clear(value_);
+    detail::mpfr_thread_scope::leave();
+  }
   mpfr_value(const mpfr_value&) = delete;
   mpfr_value& operator=(const mpfr_value&) = delete;
 
@@ -41,10 +101,13 @@ class mpfr_value {
 class mpc_value {
  public:
   explicit mpc_value(mpfr_prec_t bits) {
-    use_widest_exponent_range();
+    detail::mpfr_thread_scope::enter();
     mpc_init2(value_, bits);
   }
-  ~mpc_value() { mpc_clear(value_); }
+  ~mpc_value() {
+    mpc_clear(value_);
+    detail::mpfr_thread_scope::leave();
+  }
   mpc_value(const mpc_value&) = delete;
   mpc_value& operator=(const mpc_value&) = delete;
 

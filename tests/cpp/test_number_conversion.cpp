@@ -5,8 +5,11 @@
 //   decimal values keep every bit through their fields, go into MPFR
 //   correctly rounded at the precision asked for (so within 2^-bits of
 //   their value), and come back from MPFR within half a unit of the last
-//   digit their limbs hold; at decimal_result_bits and above that makes the
-//   trip there and back exact.
+//   digit their limbs hold; at decimal_rounding_bits and above that makes the
+//   trip there and back exact. Rounding to the held digits is checked
+//   against rational arithmetic: the nearest held value next to powers of
+//   ten (where the first limb changes its length), ties to even, and the
+//   rounding test deciding only where its error bound allows.
 
 #include <gtest/gtest.h>
 
@@ -461,7 +464,7 @@ TYPED_TEST(DecimalConversion, FieldsGiveBackTheSameValueBitForBit) {
 // precision of the functions and the operand precision they use.
 template <unsigned N>
 std::vector<mpfr_prec_t> precisions_for(const mp_real<N>& x) {
-  constexpr mpfr_prec_t result_bits = quarnel_numbers::decimal_result_bits<mp_real<N>>();
+  constexpr mpfr_prec_t result_bits = quarnel_numbers::decimal_rounding_bits<mp_real<N>>(quarnel_numbers::kFirstGuardDigits);
   return {64, 65, 113, 200, result_bits, quarnel_numbers::decimal_input_bits(x, result_bits, 64)};
 }
 
@@ -560,7 +563,7 @@ TYPED_TEST(DecimalConversion, IntegersConvertExactly) {
     SCOPED_TRACE(text);
     const exact_decimal exact = exact_of(x);
     ASSERT_GE(exact.exponent, 0);
-    mpfr_value m(quarnel_numbers::decimal_input_bits(x, quarnel_numbers::decimal_result_bits<T>(), 1L << 21));
+    mpfr_value m(quarnel_numbers::decimal_input_bits(x, quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits), 1L << 21));
     quarnel_numbers::decimal_to_mpfr(m.get(), x);
     EXPECT_TRUE(quarnel_test::equals(m.get(), false,
                                      exact.digits * pow(cpp_int(10), static_cast<unsigned>(exact.exponent)), 0));
@@ -568,7 +571,7 @@ TYPED_TEST(DecimalConversion, IntegersConvertExactly) {
 }
 
 TYPED_TEST(DecimalConversion, ThereAndBackUnchanged) {
-  // At decimal_result_bits the binary rounding is below 2^-16 units of the
+  // At decimal_rounding_bits the binary rounding is below 2^-16 units of the
   // last limb, and a value on the decimal grid comes back as itself.
   constexpr unsigned N = TypeParam::value;
   using T = mp_real<N>;
@@ -579,8 +582,8 @@ TYPED_TEST(DecimalConversion, ThereAndBackUnchanged) {
   for (int k = 0; k < (N > 100 ? 150 : 800); ++k) values.push_back(random_decimal<N>(rng));
   for (const T& x : values) {
     SCOPED_TRACE(shown(x));
-    for (const mpfr_prec_t bits : {quarnel_numbers::decimal_result_bits<T>(),
-                                   quarnel_numbers::decimal_input_bits(x, quarnel_numbers::decimal_result_bits<T>(), 64)}) {
+    for (const mpfr_prec_t bits : {quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits),
+                                   quarnel_numbers::decimal_input_bits(x, quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits), 64)}) {
       mpfr_value m(bits);
       quarnel_numbers::decimal_to_mpfr(m.get(), x);
       const T back = quarnel_numbers::decimal_from_mpfr<T>(m.get());
@@ -602,7 +605,7 @@ cpp_rational unit_of(const mp_real<N>& x) {
 TYPED_TEST(DecimalConversion, FromMpfrWithinHalfAUnitOfTheLastLimb) {
   constexpr unsigned N = TypeParam::value;
   using T = mp_real<N>;
-  constexpr mpfr_prec_t result_bits = quarnel_numbers::decimal_result_bits<T>();
+  constexpr mpfr_prec_t result_bits = quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits);
   std::mt19937_64 rng(N + 8);
   for (int k = 0; k < (N > 100 ? 200 : 1000); ++k) {
     const mpfr_prec_t bits = std::vector<mpfr_prec_t>{24, 53, result_bits, 2 * result_bits + 7}[rng() % 4];
@@ -632,7 +635,7 @@ TYPED_TEST(DecimalConversion, FromMpfrNextToPowersOfTenWithinHalfAUnit) {
   // estimate can miss by one, and rounding can carry into the next power.
   constexpr unsigned N = TypeParam::value;
   using T = mp_real<N>;
-  constexpr mpfr_prec_t result_bits = quarnel_numbers::decimal_result_bits<T>();
+  constexpr mpfr_prec_t result_bits = quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits);
   for (const mpfr_prec_t bits : {mpfr_prec_t{64}, result_bits, 2 * result_bits + 7}) {
     for (const int power : {-17, -16, -9, -8, -7, -1, 0, 1, 7, 8, 9, 15, 16, 17, 100, 1000, -1000}) {
       for (const int step : {-2, -1, 0, 1, 2}) {
@@ -682,6 +685,242 @@ TYPED_TEST(DecimalConversion, FromMpfrTiesGoToTheEvenDigit) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Rounding to the held digits
+
+// The held digits of a value 0.d1d2... * 10^e, e >= 1 - 10^6 or so.
+template <unsigned N>
+long held_digits_at(long e) {
+  const long r = (e - 1) % 8;
+  return (r < 0 ? r + 8 : r) + 1 + 8 * (static_cast<long>(Fields<N>::kLimbs) - 1);
+}
+
+cpp_rational power_of_ten(long k) {
+  const cpp_int p = pow(cpp_int(10), static_cast<unsigned>(k < 0 ? -k : k));
+  return k >= 0 ? cpp_rational(p) : cpp_rational(cpp_int(1), p);
+}
+
+// e with 10^(e-1) <= v < 10^e, v > 0.
+long decimal_exponent_of(const cpp_rational& v) {
+  long e = static_cast<long>(numerator(v).str().size()) - static_cast<long>(denominator(v).str().size()) + 1;
+  while (v >= power_of_ten(e)) ++e;
+  while (v < power_of_ten(e - 1)) --e;
+  return e;
+}
+
+// The oracle: v rounded to the held digits of its own exponent, ties to
+// the even digit, by rational arithmetic alone.
+template <unsigned N>
+cpp_rational held_rounding(const cpp_rational& v) {
+  if (v == 0) return v;
+  const cpp_rational a = abs(v);
+  const long e = decimal_exponent_of(a);
+  const cpp_rational unit = power_of_ten(e - held_digits_at<N>(e));
+  const cpp_rational scaled = a / unit;
+  cpp_int q = numerator(scaled) / denominator(scaled);
+  const cpp_rational rest = scaled - cpp_rational(q);
+  if (rest > cpp_rational(1, 2) || (rest == cpp_rational(1, 2) && bit_test(q, 0))) ++q;
+  const cpp_rational r = cpp_rational(q) * unit;
+  return v < 0 ? cpp_rational(-r) : r;
+}
+
+template <unsigned N>
+void set_rational(mpfr_ptr out, const cpp_rational& v) {
+  mpq_t q;
+  mpq_init(q);
+  mpq_set_str(q, (numerator(v).str() + "/" + denominator(v).str()).c_str(), 10);
+  mpfr_set_q(out, q, MPFR_RNDN);
+  mpq_clear(q);
+}
+
+TYPED_TEST(DecimalConversion, FromMpfrIsTheNearestHeldValueNextToPowersOfTen) {
+  // Where the first limb changes its length (10^8k) the held digits of the
+  // two sides differ by seven; values a few ulps around each power of ten,
+  // and a few of its units, at several precisions.
+  constexpr unsigned N = TypeParam::value;
+  using T = mp_real<N>;
+  constexpr mpfr_prec_t rounding_bits = quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits);
+  for (const mpfr_prec_t bits : {mpfr_prec_t{64}, rounding_bits, 2 * rounding_bits + 7}) {
+    for (const long power : {-24L, -17L, -16L, -9L, -8L, -7L, -1L, 0L, 1L, 7L, 8L, 9L, 15L, 16L, 17L, 24L}) {
+      for (const int step : {-3, -1, 0, 1, 3}) {
+        mpfr_value m(bits);
+        set_rational<N>(m.get(), power_of_ten(power));
+        for (int i = 0; i < step; ++i) mpfr_nextabove(m.get());
+        for (int i = 0; i > step; --i) mpfr_nextbelow(m.get());
+        const T x = quarnel_numbers::decimal_from_mpfr<T>(m.get());
+        SCOPED_TRACE("10^" + std::to_string(power) + " " + std::to_string(step) + " ulp at " + std::to_string(bits) +
+                     " bits gives " + shown(x));
+        EXPECT_TRUE(rational_of(exact_of(x)) == held_rounding<N>(rational_of(m.get())));
+      }
+      // Half a held unit below and above the power, and a little beyond:
+      // the grids of both sides meet at the power itself.
+      const cpp_rational at = power_of_ten(power);
+      const cpp_rational below = power_of_ten(power - held_digits_at<N>(power));
+      const cpp_rational above = power_of_ten(power + 1 - held_digits_at<N>(power + 1));
+      for (const cpp_rational& v :
+           {cpp_rational(at - below / 2), cpp_rational(at - below * 3 / 4), cpp_rational(at - below / 4),
+            cpp_rational(at + above / 2), cpp_rational(at + above / 4), cpp_rational(at + above * 3 / 4)}) {
+        mpfr_value m(static_cast<mpfr_prec_t>(4 * rounding_bits));
+        set_rational<N>(m.get(), v);
+        const T x = quarnel_numbers::decimal_from_mpfr<T>(m.get());
+        EXPECT_TRUE(rational_of(exact_of(x)) == held_rounding<N>(rational_of(m.get())))
+            << "10^" << power << ": " << shown(x);
+      }
+    }
+  }
+}
+
+// A held value d U (d of the digits the exponent's grid holds) and the
+// midpoint (d + 1/2) U after it, for random d of every first-limb length.
+template <unsigned N>
+struct midpoint_sample {
+  cpp_rational low;     // d U
+  cpp_rational middle;  // (d + 1/2) U
+  cpp_rational unit;    // U
+  long exponent;        // of d U
+};
+
+template <unsigned N>
+midpoint_sample<N> random_midpoint(std::mt19937_64& rng) {
+  const long e = static_cast<long>(rng() % 81) - 40;
+  const long held = held_digits_at<N>(e);
+  std::string digits(1, static_cast<char>('1' + rng() % 9));
+  for (long i = 1; i < held; ++i) digits += static_cast<char>('0' + rng() % 10);
+  if (rng() % 4 == 0) digits.back() = '9';
+  const cpp_rational unit = power_of_ten(e - held);
+  const cpp_rational low = cpp_rational(cpp_int(digits)) * unit;
+  return {low, low + unit / 2, unit, e};
+}
+
+TYPED_TEST(DecimalConversion, RoundingTestDecidesOnlyWhereTheBoundAllows) {
+  // y near a midpoint of the held digits: an inexact y within a binary ulp
+  // of it is left undecided (the truth could lie on either side), the
+  // exact midpoint goes to the even digit, and a y a few units of the n-th
+  // digit (n = 8L + guard) off it is decided and rounded correctly; an
+  // operand error beyond the limit leaves any y undecided.
+  constexpr unsigned N = TypeParam::value;
+  using T = mp_real<N>;
+  constexpr int guard = quarnel_numbers::kFirstGuardDigits;
+  constexpr mpfr_prec_t bits = quarnel_numbers::decimal_rounding_bits<T>(guard);
+  constexpr long n = 8 * Fields<N>::kLimbs + guard;
+  std::mt19937_64 rng(N + 10);
+  for (int k = 0; k < (N > 100 ? 60 : 300); ++k) {
+    const midpoint_sample<N> s = random_midpoint<N>(rng);
+    const bool negative = rng() % 2;
+    const cpp_rational sign = negative ? -1 : 1;
+    SCOPED_TRACE(s.middle.str());
+    mpfr_value y(bits);
+    T out;
+    set_rational<N>(y.get(), sign * s.middle);
+    const bool exact = rational_of(y.get()) == sign * s.middle;
+    EXPECT_EQ(quarnel_numbers::decimal_round_if_certain<T>(out, y.get(), exact, quarnel_numbers::kNoInputError, guard),
+              exact);
+    if (exact) EXPECT_TRUE(rational_of(exact_of(out)) == held_rounding<N>(sign * s.middle));
+    // The exact midpoint at more bits than any rounding needs: ties to even.
+    mpfr_value wide(static_cast<mpfr_prec_t>(4 * bits + 200));
+    set_rational<N>(wide.get(), sign * s.middle);
+    if (rational_of(wide.get()) == sign * s.middle) {
+      EXPECT_TRUE(rational_of(exact_of(quarnel_numbers::decimal_from_mpfr<T>(wide.get()))) ==
+                  held_rounding<N>(sign * s.middle));
+    }
+    // Three units of the n-th digit off the midpoint: decided either way.
+    const cpp_rational small = s.unit * power_of_ten(held_digits_at<N>(s.exponent) - n) * 3;
+    for (const cpp_rational& v : {cpp_rational(s.middle + small), cpp_rational(s.middle - small)}) {
+      set_rational<N>(y.get(), sign * v);
+      ASSERT_TRUE(quarnel_numbers::decimal_round_if_certain<T>(out, y.get(), false, quarnel_numbers::kNoInputError,
+                                                               guard));
+      EXPECT_TRUE(rational_of(exact_of(out)) == held_rounding<N>(sign * v)) << shown(out);
+      const mpfr_exp_t limit = quarnel_numbers::decimal_input_error_limit<T>(y.get(), guard);
+      EXPECT_TRUE(quarnel_numbers::decimal_round_if_certain<T>(out, y.get(), false, limit, guard));
+      EXPECT_TRUE(rational_of(exact_of(out)) == held_rounding<N>(sign * v)) << shown(out);
+      EXPECT_FALSE(quarnel_numbers::decimal_round_if_certain<T>(out, y.get(), false, limit + 1, guard));
+      EXPECT_FALSE(quarnel_numbers::decimal_round_if_certain<T>(out, y.get(), false,
+                                                                quarnel_numbers::kUnboundedInputError, guard));
+    }
+    // Too few bits for the guard digits asked: never decided when inexact.
+    mpfr_value narrow(bits - 1);
+    set_rational<N>(narrow.get(), sign * (s.middle + small));
+    EXPECT_FALSE(quarnel_numbers::decimal_round_if_certain<T>(out, narrow.get(), false,
+                                                              quarnel_numbers::kNoInputError, guard));
+  }
+}
+
+TYPED_TEST(DecimalConversion, RoundingTestNextToPowersOfTenGivesThePower) {
+  // A few binary ulps on either side of 10^k, with the largest operand error
+  // allowed: every point of the interval rounds to the power itself, on the
+  // finer grid below it and the coarser one above.
+  constexpr unsigned N = TypeParam::value;
+  using T = mp_real<N>;
+  constexpr int guard = quarnel_numbers::kFirstGuardDigits;
+  constexpr mpfr_prec_t bits = quarnel_numbers::decimal_rounding_bits<T>(guard);
+  for (const long power : {-24L, -16L, -9L, -8L, -7L, -1L, 0L, 1L, 7L, 8L, 9L, 16L, 17L, 24L, 1000L, -1000L}) {
+    for (const int step : {-3, -1, 0, 1, 3}) {
+      mpfr_value y(bits);
+      set_rational<N>(y.get(), power_of_ten(power));
+      for (int i = 0; i < step; ++i) mpfr_nextabove(y.get());
+      for (int i = 0; i > step; --i) mpfr_nextbelow(y.get());
+      T out;
+      const mpfr_exp_t limit = quarnel_numbers::decimal_input_error_limit<T>(y.get(), guard);
+      ASSERT_TRUE(quarnel_numbers::decimal_round_if_certain<T>(out, y.get(), false, limit, guard))
+          << power << " " << step;
+      EXPECT_TRUE(rational_of(exact_of(out)) == power_of_ten(power)) << power << " " << step << ": " << shown(out);
+    }
+  }
+}
+
+TYPED_TEST(DecimalConversion, ExactDigitsRoundToEvenAndCarry) {
+  constexpr unsigned N = TypeParam::value;
+  using T = mp_real<N>;
+  std::mt19937_64 rng(N + 11);
+  for (int k = 0; k < (N > 100 ? 40 : 200); ++k) {
+    const midpoint_sample<N> s = random_midpoint<N>(rng);
+    const long held = held_digits_at<N>(s.exponent);
+    // The midpoint's digits, and one more nonzero digit far beyond it.
+    const cpp_rational scaled = s.middle / (s.unit / 10);
+    const std::string tie = numerator(scaled).str();
+    ASSERT_EQ(static_cast<long>(tie.size()), held + 1);
+    for (const std::string& digits : {tie, tie + "0000001", tie.substr(0, held) + "4999999"}) {
+      const T x = quarnel_numbers::decimal_from_exact_digits<T>(false, digits, s.exponent);
+      const cpp_rational value =
+          cpp_rational(cpp_int(digits)) * power_of_ten(s.exponent - static_cast<long>(digits.size()));
+      EXPECT_TRUE(rational_of(exact_of(x)) == held_rounding<N>(value)) << digits << ": " << shown(x);
+    }
+  }
+  // All nines and a 5 carry into the next power of ten.
+  const long held = held_digits_at<N>(0);
+  const T carried = quarnel_numbers::decimal_from_exact_digits<T>(true, std::string(held, '9') + "5", 0);
+  EXPECT_TRUE(carried == -1) << shown(carried);
+}
+
+TYPED_TEST(DecimalConversion, PowersOfTwoBoundDecidedExactly) {
+  // |x| >= 2^k on the decimal itself: the held values just below and just
+  // above 2^k (within far less than the double estimate can tell apart),
+  // and 2^k itself where the type holds it.
+  constexpr unsigned N = TypeParam::value;
+  using T = mp_real<N>;
+  for (const long k : {64L, 1000L, 30000L}) {
+    const cpp_int power = cpp_int(1) << static_cast<unsigned>(k);
+    const std::string digits = power.str();
+    const long e = static_cast<long>(digits.size());
+    const long held = held_digits_at<N>(e);
+    if (static_cast<long>(digits.size()) <= held) {
+      EXPECT_TRUE(quarnel_numbers::decimal_at_least_power_of_two(quarnel_numbers::decimal_fields_of(T(digits)), k));
+      const T less(cpp_int(power - 1).str());
+      EXPECT_FALSE(quarnel_numbers::decimal_at_least_power_of_two(quarnel_numbers::decimal_fields_of(less), k));
+      continue;
+    }
+    const cpp_int mantissa(digits.substr(0, static_cast<std::size_t>(held)));
+    const std::string scale = "e" + std::to_string(e - held);
+    const T below((mantissa.str() + scale).c_str());
+    const T above((cpp_int(mantissa + 1).str() + scale).c_str());
+    SCOPED_TRACE(k);
+    EXPECT_FALSE(quarnel_numbers::decimal_at_least_power_of_two(quarnel_numbers::decimal_fields_of(below), k));
+    EXPECT_FALSE(quarnel_numbers::decimal_at_least_power_of_two(quarnel_numbers::decimal_fields_of(T(-below)), k));
+    EXPECT_TRUE(quarnel_numbers::decimal_at_least_power_of_two(quarnel_numbers::decimal_fields_of(above), k));
+    EXPECT_TRUE(quarnel_numbers::decimal_at_least_power_of_two(quarnel_numbers::decimal_fields_of(T(-above)), k));
+  }
+}
+
 TYPED_TEST(DecimalConversion, BeyondTheDecimalRangeComeInfinitiesAndZeros) {
   // The decimal type reaches 1e67108864 and 1e-67108864. Beyond, as its own
   // arithmetic does, a value overflows to an infinity of its sign and
@@ -717,7 +956,7 @@ TYPED_TEST(DecimalConversion, BeyondTheDecimalRangeComeInfinitiesAndZeros) {
   all.push_back({nines.c_str(), "1e67108864"});
   for (const Edge& e : all) {
     SCOPED_TRACE(e.text);
-    mpfr_value m(quarnel_numbers::decimal_result_bits<T>());
+    mpfr_value m(quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits));
     mpfr_strtofr(m.get(), e.text, nullptr, 10, MPFR_RNDN);
     const T got = quarnel_numbers::decimal_from_mpfr<T>(m.get());
     const std::string want = e.want;
@@ -737,7 +976,7 @@ TYPED_TEST(DecimalConversion, ExtremeValuesIntoMpfrAreCorrectlyRounded) {
   // Exact rationals of 10^67108864 are too large to build; the type's own
   // arithmetic at 1024 digits checks the MPFR value s 2^e instead: x 2^-e,
   // computed with a relative error near 10^-1000, lies within half a unit of
-  // the integer s of p bits. At decimal_result_bits the value also comes
+  // the integer s of p bits. At decimal_rounding_bits the value also comes
   // back unchanged.
   constexpr unsigned N = TypeParam::value;
   using T = mp_real<N>;
@@ -764,7 +1003,7 @@ TYPED_TEST(DecimalConversion, ExtremeValuesIntoMpfrAreCorrectlyRounded) {
       scaled *= pow(Wide(2), -exponent - half);
       EXPECT_TRUE(abs(scaled - significand) <= Wide("0.5")) << bits << " bits: " << shown_mpfr(m.get());
     }
-    mpfr_value m(quarnel_numbers::decimal_result_bits<T>());
+    mpfr_value m(quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits));
     quarnel_numbers::decimal_to_mpfr(m.get(), x);
     EXPECT_TRUE(same_fields<N>(quarnel_numbers::decimal_fields_of(quarnel_numbers::decimal_from_mpfr<T>(m.get())),
                                quarnel_numbers::decimal_fields_of(x)));
@@ -774,7 +1013,7 @@ TYPED_TEST(DecimalConversion, ExtremeValuesIntoMpfrAreCorrectlyRounded) {
 TYPED_TEST(DecimalConversion, NaNAndInfinitiesKeepTheirClassAndSign) {
   constexpr unsigned N = TypeParam::value;
   using T = mp_real<N>;
-  constexpr mpfr_prec_t bits = quarnel_numbers::decimal_result_bits<T>();
+  constexpr mpfr_prec_t bits = quarnel_numbers::decimal_rounding_bits<T>(quarnel_numbers::kFirstGuardDigits);
   for (const bool negative : {false, true}) {
     const T inf = negative ? T(-std::numeric_limits<T>::infinity()) : std::numeric_limits<T>::infinity();
     mpfr_value m(bits);
