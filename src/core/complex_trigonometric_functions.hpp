@@ -1,6 +1,28 @@
 #pragma once
 
-// sin, cos and tan of the complex number type.
+// sin, cos and tan of the complex number type, put together from MPFR's
+// correctly rounded real pieces. MPC's own sin, cos and tan raise their
+// working precision with the exponent gap between the parts (seconds for a
+// part of 1e-300000 beside one of 0.5, far longer for the tan); the
+// formulas below have no cancellation, so a fixed working precision serves
+// every pair of finite parts, and Ziv's test (complex_rounding.hpp) keeps
+// the parts correctly rounded wherever it passes.
+//
+//   beyond_reduction   whether a real part is too large to reduce by pi/2
+//   complex_sin        sin x cosh y + i cos x sinh y
+//   complex_cos        cos x cosh y - i sin x sinh y
+//   complex_tan        Kahan's form, from tan x and sinh y
+//
+// Error bounds: each MPFR call below rounds to nearest at the working
+// precision w, so its result is within u = 2^-w of the exact value
+// relatively. A value formed from exact inputs by k such roundings, through
+// products, quotients and sums of positive terms only, is within
+// (1+u)^k - 1 < 1.02 k u of its true value relatively, so within
+// 2^(EXP + ceil(log2(1.02 k)) - w) absolutely, EXP being the exponent of the
+// computed value: the bits each formula reports as lost.
+//
+// Infinite and NaN parts go to MPC, which is quick there and gives annex G's
+// values; zero parts come out with the signs MPC gives them.
 
 #include <boost/multiprecision/number.hpp>
 #include <mpc.h>
@@ -8,6 +30,7 @@
 
 #include "core/binary_conversion.hpp"
 #include "core/complex_functions.hpp"
+#include "core/complex_rounding.hpp"
 #include "core/library_values.hpp"
 #include "core/limits.hpp"
 
@@ -19,45 +42,209 @@ bool beyond_reduction(const Part& part) {
   return beyond_exponent(part, kMaxTrigonometricExponent);
 }
 
+namespace trigonometric_detail {
+
 template <class T>
-T complex_trigonometric(mpc_unary function, const T& z) {
-  if (beyond_reduction(z.real())) return complex_nan<T>();
-  return complex_function(function, z);
+bool both_finite(const T& z) {
+  return boost::multiprecision::isfinite(z.real()) && boost::multiprecision::isfinite(z.imag());
 }
 
-// MPC's tan rounds the real part, about e^(-2|y|), correctly, at a cost
-// that grows with |y|^2 (a second at |y| = 1e5, minutes beyond). Off the
-// axis by 2^10 or more the sum below has no cancellation, so at 64 guard
-// bits each part is within an ulp:
-//   tan(x + iy) = (sin 2x + i sinh 2y) / (cos 2x + cosh 2y).
-// Where cosh 2y leaves even MPFR's range the real part has underflowed long
-// before (to a zero of sin 2x's sign) and the imaginary part is sign(y).
+// True when a part is zero or below 2^limit in magnitude.
+template <class Part>
+bool below_exponent(const Part& part, long limit) {
+  using Backend = typename Part::backend_type;
+  return part.backend().exponent() == Backend::exponent_zero || part.backend().exponent() < limit;
+}
+
+// The parts of z in MPFR at the part type's bits (exactly).
+template <class T>
+struct mpfr_parts {
+  explicit mpfr_parts(const T& z) : x(binary_bits<complex_part_t<T>>()), y(binary_bits<complex_part_t<T>>()) {
+    binary_to_mpfr(x.get(), z.real());
+    binary_to_mpfr(y.get(), z.imag());
+  }
+  mpfr_value x, y;
+};
+
+template <class T>
+T with_imag(T z, const complex_part_t<T>& imag) {
+  return T(z.real(), imag);
+}
+
+template <class T>
+T with_real(T z, const complex_part_t<T>& real) {
+  return T(real, z.imag());
+}
+
+// sinh y, correctly rounded (1 rounding), and cosh y = sqrt(1 + sinh^2 y),
+// within 3 roundings (the square 3, the sum of positives 4, the root half of
+// that and its own). MPFR's sinh_cosh raises its precision with the exponent
+// of a tiny y (seconds at 1e-300000) where sinh alone and this root take
+// their short series; it is no quicker elsewhere.
+inline void sinh_and_cosh(mpfr_srcptr y, mpfr_ptr sinh_y, mpfr_ptr cosh_y) {
+  mpfr_sinh(sinh_y, y, MPFR_RNDN);
+  mpfr_sqr(cosh_y, sinh_y, MPFR_RNDN);
+  mpfr_add_ui(cosh_y, cosh_y, 1, MPFR_RNDN);
+  mpfr_sqrt(cosh_y, cosh_y, MPFR_RNDN);
+}
+
+// sin z (sine) or cos z: the real pieces at the working precision and a
+// product per part: sin x cosh y and cos x cosh y take 5 roundings, so 3 bits
+// lost, cos x sinh y and sin x sinh y 3. A zero x has a zero sine, and cosh y
+// may be infinite beside it: there the part is the zero itself, with the
+// sign that the product with a finite cosh y would give.
+inline mpfr_prec_t sine_or_cosine(bool sine, mpfr_srcptr x, mpfr_srcptr y, mpfr_ptr re, mpfr_ptr im) {
+  const mpfr_prec_t work = mpfr_get_prec(re);
+  if (mpfr_zero_p(x)) {
+    // sin(+-0 + iy) = +-0 + i sinh y; cos(+-0 + iy) = cosh y - i (+-0 sinh y).
+    if (sine) {
+      mpfr_set(re, x, MPFR_RNDN);
+      mpfr_sinh(im, y, MPFR_RNDN);
+    } else {
+      mpfr_cosh(re, y, MPFR_RNDN);
+      mpfr_mul(im, x, y, MPFR_RNDN);
+      mpfr_neg(im, im, MPFR_RNDN);
+    }
+    return 1;
+  }
+  mpfr_value sin_x(work), cos_x(work), sinh_y(work), cosh_y(work);
+  mpfr_sin_cos(sin_x.get(), cos_x.get(), x, MPFR_RNDN);
+  sinh_and_cosh(y, sinh_y.get(), cosh_y.get());
+  if (sine) {
+    mpfr_mul(re, sin_x.get(), cosh_y.get(), MPFR_RNDN);
+    mpfr_mul(im, cos_x.get(), sinh_y.get(), MPFR_RNDN);
+  } else {
+    mpfr_mul(re, cos_x.get(), cosh_y.get(), MPFR_RNDN);
+    mpfr_mul(im, sin_x.get(), sinh_y.get(), MPFR_RNDN);
+    mpfr_neg(im, im, MPFR_RNDN);
+  }
+  return 3;
+}
+
+// -sin x sinh y for |x|, |y| below 2^-(bits+2), correctly rounded to `bits`.
+// It is -xy F with F = (sin x / x)(sinh y / y) = 1 + (y^2 - x^2)/6
+// + (x^4 + y^4)/120 - x^2 y^2/36 + ..., so |F - 1| < 2^-(2 bits + 4)/3. The
+// exact product xy has at most 2 bits significant bits, so its neighbour at
+// 2 bits + 2 in the direction of F - 1 is an odd multiple of that
+// precision's unit: neither it nor anything strictly between it and xy,
+// where -xy F lies, is a number of `bits` bits or a midpoint of two, and
+// rounding the neighbour rounds -xy F. F - 1 has the sign of |y| - |x|: the
+// quadratic term is at least 2^-(bits+1) max(|x|,|y|)^2 where they differ
+// (3/4 of it where one is below half the other), the quartic ones below
+// max(|x|,|y|)^4/20 < 2^-(2 bits + 8) max(|x|,|y|)^2; where |x| = |y|,
+// F - 1 = -x^4/90 + ... < 0.
+inline void minus_tiny_sine_sinh(mpfr_srcptr x, mpfr_srcptr y, mpfr_ptr out) {
+  const mpfr_prec_t bits = mpfr_get_prec(out);
+  mpfr_value product(2 * bits + 2);
+  mpfr_mul(product.get(), x, y, MPFR_RNDN);  // exact
+  mpfr_neg(product.get(), product.get(), MPFR_RNDN);
+  if (mpfr_regular_p(product.get())) {
+    const bool grows = mpfr_cmpabs(y, x) > 0;
+    if (grows == (mpfr_sgn(product.get()) > 0)) {
+      mpfr_nextabove(product.get());
+    } else {
+      mpfr_nextbelow(product.get());
+    }
+  }
+  mpfr_set(out, product.get(), MPFR_RNDN);
+}
+
+}  // namespace trigonometric_detail
+
+template <class T>
+T complex_sin(const T& z) {
+  using namespace trigonometric_detail;
+  if (is_within_a_bit_of_odd_series(z)) return z;
+  if (!both_finite(z)) return complex_function(mpc_sin, z);
+  if (beyond_reduction(z.real())) return complex_nan<T>();
+  const mpfr_parts<T> parts(z);
+  return complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
+    return sine_or_cosine(true, parts.x.get(), parts.y.get(), re, im);
+  });
+}
+
+// Below 2^-(bits/2 + 2) in both parts, the real part 1 - (x^2 - y^2)/2 + ...
+// is within 2^-(bits+3) of 1, so rounds to 1: Ziv's test could not prove
+// that (1 is a number of the format), so it is set here, and only the
+// imaginary part is left to compute.
+template <class T>
+T complex_cos(const T& z) {
+  using namespace trigonometric_detail;
+  using Part = complex_part_t<T>;
+  if (!both_finite(z)) return complex_function(mpc_cos, z);
+  if (beyond_reduction(z.real())) return complex_nan<T>();
+  constexpr mpfr_prec_t bits = binary_bits<Part>();
+  const mpfr_parts<T> parts(z);
+  const long near_one = -(static_cast<long>(bits) / 2 + 2);
+  if (below_exponent(z.real(), near_one) && below_exponent(z.imag(), near_one)) {
+    const long tiny = -(static_cast<long>(bits) + 2);
+    if (below_exponent(z.real(), tiny) && below_exponent(z.imag(), tiny)) {
+      mpfr_value im(bits);
+      minus_tiny_sine_sinh(parts.x.get(), parts.y.get(), im.get());
+      return T(Part(1), binary_from_mpfr<Part>(im.get()));
+    }
+    const T imaginary = complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
+      const mpfr_prec_t lost = sine_or_cosine(false, parts.x.get(), parts.y.get(), re, im);
+      mpfr_set_zero(re, 1);  // set below
+      return lost;
+    });
+    return with_real(imaginary, Part(1));
+  }
+  return complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
+    return sine_or_cosine(false, parts.x.get(), parts.y.get(), re, im);
+  });
+}
+
+// Kahan's form of tan z, z = x + iy (from his tanh, tan z = -i tanh(iz)):
+//   t = tan x, beta = 1 + t^2, s = sinh y, rho = cosh y = sqrt(1 + s^2),
+//   tan z = (t + i beta rho s) / (1 + beta s^2).
+// Only products, quotients and sums of positive terms: the real part takes
+// 11 roundings (t 1, t^2 3, beta 4, s^2 3, beta s^2 8, the denominator 9,
+// the quotient 11), so 4 bits lost; the imaginary part 20 (rho 3 as in
+// sinh_and_cosh, beta rho 8, times s 10, over the denominator 20), so 5 bits
+// lost.
+//
+// Where |y| >= bits/2 + 2, s^2 > 2^(bits+2) and the imaginary part is within
+// max(1, beta/2)/(1 + beta s^2) <= 1/s^2 < 2^-(bits+2) of sign(y), so rounds
+// to it; it is set here, as Ziv's test could not prove a number of the
+// format. Where s^2 leaves even MPFR's range the real part t/inf is the zero
+// of t's sign, which it has long underflowed to.
 template <class T>
 T complex_tan(const T& z) {
+  using namespace trigonometric_detail;
   using Part = complex_part_t<T>;
+  if (is_within_a_bit_of_odd_series(z)) return z;
+  if (!both_finite(z)) return complex_function(mpc_tan, z);
   if (beyond_reduction(z.real())) return complex_nan<T>();
-  const bool far = boost::multiprecision::isfinite(z.real()) && beyond_exponent(z.imag(), 10);
-  if (!far) return complex_function(mpc_tan, z);
   constexpr mpfr_prec_t bits = binary_bits<Part>();
-  constexpr mpfr_prec_t work = bits + 64;
-  mpfr_value x(bits), y(bits), sine(work), cosine(work), sinh(work), cosh(work);
-  binary_to_mpfr(x.get(), z.real());
-  binary_to_mpfr(y.get(), z.imag());
-  mpfr_mul_2ui(x.get(), x.get(), 1, MPFR_RNDN);
-  mpfr_mul_2ui(y.get(), y.get(), 1, MPFR_RNDN);
-  mpfr_sin_cos(sine.get(), cosine.get(), x.get(), MPFR_RNDN);
-  mpfr_sinh_cosh(sinh.get(), cosh.get(), y.get(), MPFR_RNDN);
-  mpfr_value re(bits), im(bits);
-  if (mpfr_inf_p(cosh.get())) {
-    mpfr_set_zero(re.get(), mpfr_signbit(sine.get()) ? -1 : 1);
-    mpfr_set_si(im.get(), mpfr_signbit(y.get()) ? -1 : 1, MPFR_RNDN);
-  } else {
-    mpfr_add(cosh.get(), cosh.get(), cosine.get(), MPFR_RNDN);
-    mpfr_div(re.get(), sine.get(), cosh.get(), MPFR_RNDN);
-    mpfr_div(im.get(), sinh.get(), cosh.get(), MPFR_RNDN);
-  }
-  return T(binary_from_mpfr<Part>(re.get()), binary_from_mpfr<Part>(im.get()));
+  const mpfr_parts<T> parts(z);
+  const bool far = mpfr_cmpabs_ui(parts.y.get(), static_cast<unsigned long>(bits / 2 + 2)) >= 0;
+  const T result = complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
+    const mpfr_prec_t work = mpfr_get_prec(re);
+    mpfr_value t(work), beta(work), s(work), rho(work), denominator(work);
+    mpfr_tan(t.get(), parts.x.get(), MPFR_RNDN);
+    mpfr_sqr(beta.get(), t.get(), MPFR_RNDN);
+    mpfr_add_ui(beta.get(), beta.get(), 1, MPFR_RNDN);
+    if (far) {
+      mpfr_sinh(s.get(), parts.y.get(), MPFR_RNDN);
+    } else {
+      sinh_and_cosh(parts.y.get(), s.get(), rho.get());
+    }
+    mpfr_sqr(denominator.get(), s.get(), MPFR_RNDN);
+    mpfr_mul(denominator.get(), denominator.get(), beta.get(), MPFR_RNDN);
+    mpfr_add_ui(denominator.get(), denominator.get(), 1, MPFR_RNDN);
+    mpfr_div(re, t.get(), denominator.get(), MPFR_RNDN);
+    if (far) {
+      mpfr_set_zero(im, 1);  // set below
+      return mpfr_prec_t{4};
+    }
+    mpfr_mul(im, beta.get(), rho.get(), MPFR_RNDN);
+    mpfr_mul(im, im, s.get(), MPFR_RNDN);
+    mpfr_div(im, im, denominator.get(), MPFR_RNDN);
+    return mpfr_prec_t{5};
+  });
+  if (far) return with_imag(result, Part(z.imag() < 0 ? -1 : 1));
+  return result;
 }
-
 
 }  // namespace quarnel_numbers
