@@ -19,7 +19,10 @@
 // products, quotients and sums of positive terms only, is within
 // (1+u)^k - 1 < 1.02 k u of its true value relatively, so within
 // 2^(EXP + ceil(log2(1.02 k)) - w) absolutely, EXP being the exponent of the
-// computed value: the bits each formula reports as lost.
+// computed value: the bits each formula reports as lost. A piece that
+// leaves even MPFR's exponent range (beyond 2^(2^62)) makes the part an
+// infinity or a zero, which is what the part type's far narrower range
+// forces on the true value there.
 //
 // Infinite and NaN parts go to MPC, which is quick there and gives annex G's
 // values; zero parts come out with the signs MPC gives them.
