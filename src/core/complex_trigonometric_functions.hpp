@@ -25,7 +25,10 @@
 // forces on the true value there.
 //
 // Infinite and NaN parts go to MPC, which is quick there and gives annex G's
-// values; zero parts come out with the signs MPC gives them.
+// values, and so do sin and cos of parts of moderate size (both_moderate);
+// zero parts come out with the signs MPC gives them.
+
+#include <initializer_list>
 
 #include <boost/multiprecision/number.hpp>
 #include <mpc.h>
@@ -57,6 +60,21 @@ template <class Part>
 bool below_exponent(const Part& part, long limit) {
   using Backend = typename Part::backend_type;
   return part.backend().exponent() == Backend::exponent_zero || part.backend().exponent() < limit;
+}
+
+// MPC's sin and cos are about a tenth quicker than the formulas below at the
+// lowest precisions (their working precision stays closer to the parts'),
+// and as quick as them wherever both parts lie in [1/16, 16): their loops
+// then never raise the precision far. Both round correctly, so which one
+// computes there does not show in the result.
+template <class T>
+bool both_moderate(const T& z) {
+  for (const auto& part : {z.real(), z.imag()}) {
+    if (!boost::multiprecision::isfinite(part) || part == 0) return false;
+    const auto exponent = part.backend().exponent();
+    if (exponent < -4 || exponent > 3) return false;
+  }
+  return true;
 }
 
 // The parts of z in MPFR at the part type's bits (exactly).
@@ -158,7 +176,7 @@ template <class T>
 T complex_sin(const T& z) {
   using namespace trigonometric_detail;
   if (is_within_a_bit_of_odd_series(z)) return z;
-  if (!both_finite(z)) return complex_function(mpc_sin, z);
+  if (!both_finite(z) || both_moderate(z)) return complex_function(mpc_sin, z);
   if (beyond_reduction(z.real())) return complex_nan<T>();
   const mpfr_parts<T> parts(z);
   return complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
@@ -174,7 +192,7 @@ template <class T>
 T complex_cos(const T& z) {
   using namespace trigonometric_detail;
   using Part = complex_part_t<T>;
-  if (!both_finite(z)) return complex_function(mpc_cos, z);
+  if (!both_finite(z) || both_moderate(z)) return complex_function(mpc_cos, z);
   if (beyond_reduction(z.real())) return complex_nan<T>();
   constexpr mpfr_prec_t bits = binary_bits<Part>();
   const mpfr_parts<T> parts(z);
