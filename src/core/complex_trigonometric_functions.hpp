@@ -142,24 +142,34 @@ inline mpfr_prec_t sine_or_cosine(bool sine, mpfr_srcptr x, mpfr_srcptr y, mpfr_
   return 3;
 }
 
-// -sin x sinh y for |x|, |y| below 2^-(bits+2), correctly rounded to `bits`.
-// It is -xy F with F = (sin x / x)(sinh y / y) = 1 + (y^2 - x^2)/6
-// + (x^4 + y^4)/120 - x^2 y^2/36 + ..., so |F - 1| < 2^-(2 bits + 4)/3. The
-// exact product xy has at most 2 bits significant bits, so its neighbour at
-// 2 bits + 2 in the direction of F - 1 is an odd multiple of that
-// precision's unit: neither it nor anything strictly between it and xy,
-// where -xy F lies, is a number of `bits` bits or a midpoint of two, and
-// rounding the neighbour rounds -xy F. F - 1 has the sign of |y| - |x|: the
-// quadratic term is at least 2^-(bits+1) max(|x|,|y|)^2 where they differ
-// (3/4 of it where one is below half the other), the quartic ones below
-// max(|x|,|y|)^4/20 < 2^-(2 bits + 8) max(|x|,|y|)^2; where |x| = |y|,
-// F - 1 = -x^4/90 + ... < 0.
-inline void minus_tiny_sine_sinh(mpfr_srcptr x, mpfr_srcptr y, mpfr_ptr out) {
+// -sin x sinh y for |x|, |y| below 2^-(bits/2 + 2), where it is
+//   -xy F, F = (sin x / x)(sinh y / y) = 1 + q + R,
+//   q = (y^2 - x^2)/6 + (x^4 + y^4)/120 - x^2 y^2/36,
+// |R| < max(|x|,|y|)^6/200 (the series of sin x / x alternate and those of
+// sinh y / y are positive; every term of R has degree 6 or more), so
+// |F - 1| < 2^-(bits+4)/3: -xy F lies within a quarter of an ulp of xy, on
+// the side of xy that the sign of q picks.
+//
+// The sign: where |x| != |y| the quadratic term is at least 2^-(bits+1)
+// max(|x|,|y|)^2 / 6 (at least max^2/8 where one part is below half the
+// other), the rest below max^4/20 < 2^-(bits+8) max^2 / 20, so q has the
+// sign of |y| - |x|; where |x| = |y|, q = -x^4/90 and |R| < 90 x^2/200 |q|.
+namespace small_parts {
+
+// Where xy (exact at 2 bits + 2) is a number of `bits` bits or a midpoint of
+// two, -xy F rounds as xy moved by one unit of 2 bits + 2 towards the sign
+// of q does: xy has at most 2 bits significant bits, so that neighbour is an
+// odd multiple of the unit, neither a number of `bits` bits nor a midpoint,
+// and both it and -xy F lie strictly between xy and the next such boundary.
+// A zero xy is the signed zero -x*y. Returns false, setting nothing, where
+// xy is no boundary.
+inline bool minus_sine_sinh_at_boundary(mpfr_srcptr x, mpfr_srcptr y, mpfr_ptr out) {
   const mpfr_prec_t bits = mpfr_get_prec(out);
   mpfr_value product(2 * bits + 2);
   mpfr_mul(product.get(), x, y, MPFR_RNDN);  // exact
   mpfr_neg(product.get(), product.get(), MPFR_RNDN);
   if (mpfr_regular_p(product.get())) {
+    if (mpfr_min_prec(product.get()) > bits + 1) return false;
     const bool grows = mpfr_cmpabs(y, x) > 0;
     if (grows == (mpfr_sgn(product.get()) > 0)) {
       mpfr_nextabove(product.get());
@@ -168,7 +178,44 @@ inline void minus_tiny_sine_sinh(mpfr_srcptr x, mpfr_srcptr y, mpfr_ptr out) {
     }
   }
   mpfr_set(out, product.get(), MPFR_RNDN);
+  return true;
 }
+
+// -xy (1 + q) at the working precision w of `out`, with u = 2^-w. The
+// quadratic term as (y - x)(y + x)/6, 4 roundings; the quartic one as
+// (3(x^4 + y^4) - 10 x^2 y^2)/360, whose difference cancels at most to 2/5
+// of its larger term where |x| = |y|, and elsewhere lies below 1/16 of the
+// quadratic one: q within 25u |q|, and within 2^-(bits+4) |q| of F - 1.
+// Then xy (u), xy q (28u + 2^-(bits+4) of |xy q| < 2^-(bits+4)/3 |xy|) and
+// the sum (u): within (2.1 u + 2^-(2 bits + 9)) of -xy F relatively, so
+// 2 bits lost up to w = 2 bits + 9 and w - 2 bits - 7 beyond.
+inline mpfr_prec_t minus_sine_sinh_series(mpfr_srcptr x, mpfr_srcptr y, mpfr_ptr out) {
+  const mpfr_prec_t work = mpfr_get_prec(out);
+  const mpfr_prec_t bits = mpfr_get_prec(x);
+  mpfr_value q(work), sum(work), x2(work), y2(work), quartic(work), mixed(work);
+  mpfr_sub(q.get(), y, x, MPFR_RNDN);
+  mpfr_add(sum.get(), y, x, MPFR_RNDN);
+  mpfr_mul(q.get(), q.get(), sum.get(), MPFR_RNDN);
+  mpfr_div_ui(q.get(), q.get(), 6, MPFR_RNDN);
+  mpfr_sqr(x2.get(), x, MPFR_RNDN);
+  mpfr_sqr(y2.get(), y, MPFR_RNDN);
+  mpfr_mul(mixed.get(), x2.get(), y2.get(), MPFR_RNDN);
+  mpfr_mul_ui(mixed.get(), mixed.get(), 10, MPFR_RNDN);
+  mpfr_sqr(x2.get(), x2.get(), MPFR_RNDN);
+  mpfr_sqr(y2.get(), y2.get(), MPFR_RNDN);
+  mpfr_add(quartic.get(), x2.get(), y2.get(), MPFR_RNDN);
+  mpfr_mul_ui(quartic.get(), quartic.get(), 3, MPFR_RNDN);
+  mpfr_sub(quartic.get(), quartic.get(), mixed.get(), MPFR_RNDN);
+  mpfr_div_ui(quartic.get(), quartic.get(), 360, MPFR_RNDN);
+  mpfr_add(q.get(), q.get(), quartic.get(), MPFR_RNDN);
+  mpfr_mul(out, x, y, MPFR_RNDN);
+  mpfr_mul(q.get(), q.get(), out, MPFR_RNDN);
+  mpfr_add(out, out, q.get(), MPFR_RNDN);
+  mpfr_neg(out, out, MPFR_RNDN);
+  return work <= 2 * bits + 9 ? 2 : work - 2 * bits - 7;
+}
+
+}  // namespace small_parts
 
 }  // namespace trigonometric_detail
 
@@ -186,8 +233,9 @@ T complex_sin(const T& z) {
 
 // Below 2^-(bits/2 + 2) in both parts, the real part 1 - (x^2 - y^2)/2 + ...
 // is within 2^-(bits+3) of 1, so rounds to 1: Ziv's test could not prove
-// that (1 is a number of the format), so it is set here, and only the
-// imaginary part is left to compute.
+// that (1 is a number of the format), so it is set here, and the imaginary
+// part is taken from its series (small_parts), whose cost does not grow as
+// the parts shrink as that of sin x and sinh y at 4 bits would.
 template <class T>
 T complex_cos(const T& z) {
   using namespace trigonometric_detail;
@@ -198,16 +246,13 @@ T complex_cos(const T& z) {
   const mpfr_parts<T> parts(z);
   const long near_one = -(static_cast<long>(bits) / 2 + 2);
   if (below_exponent(z.real(), near_one) && below_exponent(z.imag(), near_one)) {
-    const long tiny = -(static_cast<long>(bits) + 2);
-    if (below_exponent(z.real(), tiny) && below_exponent(z.imag(), tiny)) {
-      mpfr_value im(bits);
-      minus_tiny_sine_sinh(parts.x.get(), parts.y.get(), im.get());
+    mpfr_value im(bits);
+    if (small_parts::minus_sine_sinh_at_boundary(parts.x.get(), parts.y.get(), im.get())) {
       return T(Part(1), binary_from_mpfr<Part>(im.get()));
     }
     const T imaginary = complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
-      const mpfr_prec_t lost = sine_or_cosine(false, parts.x.get(), parts.y.get(), re, im);
       mpfr_set_zero(re, 1);  // set below
-      return lost;
+      return small_parts::minus_sine_sinh_series(parts.x.get(), parts.y.get(), im);
     });
     return with_real(imaginary, Part(1));
   }
