@@ -65,8 +65,8 @@ bool below_exponent(const Part& part, long limit) {
 // MPC's sin and cos are about a tenth quicker than the formulas below at the
 // lowest precisions (their working precision stays closer to the parts'),
 // and as quick as them wherever both parts lie in [1/16, 16): their loops
-// then never raise the precision far. Both round correctly, so which one
-// computes there does not show in the result.
+// then never raise the precision far. Both round correctly there, so which
+// one computes does not show in the result.
 template <class T>
 bool both_moderate(const T& z) {
   for (const auto& part : {z.real(), z.imag()}) {
