@@ -60,7 +60,12 @@ def sec_squared_of(z):
     return 1 / cos_of(z) ** 2
 
 
-TRUTHS = {"sin": sin_of, "cos": cos_of, "tan": tan_of}
+def exp_of(z):
+    scale = mpmath.exp(z.real)
+    return mpmath.mpc(scale * mpmath.cos(z.imag), scale * mpmath.sin(z.imag))
+
+
+TRUTHS = {"sin": sin_of, "cos": cos_of, "tan": tan_of, "exp": exp_of}
 
 # Arguments with a part of every size beside one another; each is taken by
 # sin, cos and tan.
@@ -90,6 +95,7 @@ ARGUMENTS = [
 # sin and cos of 0.3+1e9i are near the top of the range and finite; tan's
 # real part there has underflowed (see test_huge_imaginary_parts).
 VALUE_CASES = [(f, a) for a in ARGUMENTS for f in ("sin", "cos", "tan") if not (f == "tan" and "1e9" in a)]
+VALUE_CASES += [("exp", a) for a in (f"0.5+{TINY}*i", f"{TINY}-3*i", "1e-600000000+1e-600000000*i", "1e9-0.5*i")]
 
 # get_derivative("x") of f(x+y*i), at (x, y): f' of x + iy.
 DERIVATIVE_CASES = [
@@ -181,7 +187,8 @@ def test_huge_imaginary_parts(run_isolated, precision):
 # gives them): sin(x + 0i) = sin x + i cos x * 0, cos(x + 0i) = cos x
 # - i sin x * 0, tan(x + 0i) = tan x + i 0, and for a zero real part
 # sin = +-0 + i sinh y, cos = cosh y - i (+-0 * y), tan = +-0 + i tanh y.
-# (0-2)*(0-1+0*i) is 2 - 0i; (0-2+0*i)*i is -0 - 2i.
+# (0-2)*(0-1+0*i) is 2 - 0i; (0-2+0*i)*i is -0 - 2i; x*(0-1+0*i)*(0-1+0*i)
+# is x - 0i.
 ZERO_SIGNS = [
     ("sin(2+0*i)", ["finite", "-0"]),
     ("cos(2+0*i)", ["finite", "-0"]),
@@ -203,6 +210,14 @@ ZERO_SIGNS = [
     ("cos(0+1e300000*i)", ["inf", "-0"]),
     ("sin(0+1e300000*i)", ["+0", "inf"]),
     ("tan(0-1e300000*i)", ["+0", "finite"]),
+    # exp(x + iy) = e^x (cos y + i sin y), e^x beyond the range either way
+    ("exp(1e600000000+1e-600000000*i)", ["inf", "inf"]),
+    ("exp(1e600000000-2*i)", ["-inf", "-inf"]),
+    ("exp(1e600000000+0*i)", ["inf", "+0"]),
+    ("exp(1e600000000*(0-1+0*i)*(0-1+0*i))", ["inf", "-0"]),
+    ("exp(0-1e600000000+0.5*i)", ["+0", "+0"]),
+    ("exp(0-1e600000000-2*i)", ["-0", "-0"]),
+    ("exp(2e9+3*i)", ["-inf", "inf"]),
 ]
 
 
