@@ -80,26 +80,34 @@ bool is_within_a_bit_of_odd_series(const T& z) {
 }
 
 // exp(x + iy) = e^x (cos y + i sin y). MPC's own exp spends about twice as
-// long as one real exp and one sine-and-cosine at the top of the ladder, so
-// for finite parts of moderate size the products are formed here at 64
-// guard bits, which keeps each part within an ulp; zero parts come out as
-// annex G has them (exp(x - 0i) = e^x - 0i). Infinities, NaN and parts so
-// large that e^x leaves even MPFR's range go to MPC.
+// long as one real exp and one sine-and-cosine at the top of the ladder, and
+// a third of a second where e^x leaves the range beside a tiny y, so for all
+// finite parts the products are formed here: e^x, cos y and sin y each
+// within 2^-(bits+64) relatively, so each part within (1/2 + 2^-62) ulp after
+// its one rounding to the part's bits. Where e^x leaves even MPFR's range it
+// is +inf or +0, and the products give the infinities and zeros the range
+// forces, with the signs of cos y and sin y; a zero y gives e^x +- 0i, the
+// zero kept as annex G has it (exp(x - 0i) = e^x - 0i), where inf * 0 would
+// be NaN. Infinities and NaN go to MPC.
 template <class T>
 T complex_exp(const T& z) {
   using Part = complex_part_t<T>;
   if (beyond_exponent(z.imag(), kMaxTrigonometricExponent)) return complex_nan<T>();
   constexpr mpfr_prec_t bits = binary_bits<Part>();
-  const bool moderate = boost::multiprecision::isfinite(z.real()) && boost::multiprecision::isfinite(z.imag()) &&
-                        !beyond_exponent(z.real(), 40);
-  if (!moderate) return complex_function(mpc_exp, z);
+  if (!boost::multiprecision::isfinite(z.real()) || !boost::multiprecision::isfinite(z.imag())) {
+    return complex_function(mpc_exp, z);
+  }
   constexpr mpfr_prec_t work = bits + 64;
   mpfr_value x(bits), y(bits), scale(work), cosine(work), sine(work);
   binary_to_mpfr(x.get(), z.real());
   binary_to_mpfr(y.get(), z.imag());
+  mpfr_value re(bits), im(bits);
+  if (mpfr_zero_p(y.get())) {
+    mpfr_exp(re.get(), x.get(), MPFR_RNDN);
+    return T(binary_from_mpfr<Part>(re.get()), z.imag());
+  }
   mpfr_exp(scale.get(), x.get(), MPFR_RNDN);
   mpfr_sin_cos(sine.get(), cosine.get(), y.get(), MPFR_RNDN);
-  mpfr_value re(bits), im(bits);
   mpfr_mul(re.get(), scale.get(), cosine.get(), MPFR_RNDN);
   mpfr_mul(im.get(), scale.get(), sine.get(), MPFR_RNDN);
   return T(binary_from_mpfr<Part>(re.get()), binary_from_mpfr<Part>(im.get()));

@@ -60,8 +60,7 @@ T cseval_complex<T>::_pow(T a, T b) {
 
 template <class T>
 T cseval_complex<T>::_sin(T a) {
-  if (quarnel_numbers::is_within_a_bit_of_odd_series(a)) return a;
-  return quarnel_numbers::complex_trigonometric(mpc_sin, a);
+  return quarnel_numbers::complex_sin(a);
 }
 
 template <class T>
@@ -72,7 +71,7 @@ T cseval_complex<T>::_asin(T a) {
 
 template <class T>
 T cseval_complex<T>::_cos(T a) {
-  return quarnel_numbers::complex_trigonometric(mpc_cos, a);
+  return quarnel_numbers::complex_cos(a);
 }
 
 template <class T>
@@ -82,7 +81,6 @@ T cseval_complex<T>::_acos(T a) {
 
 template <class T>
 T cseval_complex<T>::_tan(T a) {
-  if (quarnel_numbers::is_within_a_bit_of_odd_series(a)) return a;
   return quarnel_numbers::complex_tan(a);
 }
 
