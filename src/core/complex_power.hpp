@@ -48,20 +48,20 @@ inline mpfr_exp_t exponent_gap(mpfr_srcptr u, mpfr_srcptr v) {
   return d < 0 ? -d : d;
 }
 
-// Operands whose power MPC finds at its ordinary cost (about that of
-// (0.7+0.3i)^(0.7+0.3i)): the parts of z, and those of w, within 32 bits of
-// each other in exponent or one of them zero, and 2^-16 <= |w| < 2^16 and
-// |z| within 2^(+-2^40) so that 2^-20 < |w log z| < 2^60 -- except for a real
-// z next to 1, whose logarithm is small: there a real w goes to MPFR's power
-// (always quick) and a complex one comes here. The time MPC takes grows with
-// each of these quantities beyond such bounds (at 24 digits a gap of 1e-30
-// costs it 3 times the ordinary power, one of 1e-1000 200 times).
+// Operands whose power MPC finds at about its ordinary cost (that of
+// (0.7+0.3i)^(0.7+0.3i)), and exact where the power is: the parts of z, and
+// those of w, within 16 bits of each other in exponent or one of them zero,
+// and 2^-9 <= |w| < 2^8 -- except for a real z next to 1, whose logarithm is
+// small: there a real w goes to MPFR's power (always quick) and a complex
+// one to the pieces. MPC's time grows with each of these quantities beyond
+// such bounds (at 24 digits 2-4 times its ordinary cost at a gap of 8 bits
+// or |w| = 255, 200 times at a gap of 1e-1000), while the pieces cost about
+// the same everywhere and less than MPC from a few hundred digits on.
 inline bool ordinary_for_mpc(mpfr_srcptr x, mpfr_srcptr y, mpfr_srcptr a, mpfr_srcptr b) {
-  constexpr mpfr_exp_t gap = 32;
+  constexpr mpfr_exp_t gap = 16;
   if (exponent_gap(x, y) > gap || exponent_gap(a, b) > gap) return false;
   const mpfr_exp_t w = std::max(exponent_of(a), exponent_of(b));
-  const mpfr_exp_t z = std::max(exponent_of(x), exponent_of(y));
-  if (w < -16 || w > 16 || z < -(mpfr_exp_t(1) << 40) || z > (mpfr_exp_t(1) << 40)) return false;
+  if (w < -8 || w > 8) return false;
   if (!mpfr_zero_p(y) || mpfr_sgn(x) < 0) return true;
   // z = x > 0: log x is below 2^-16 in magnitude only for |x - 1| < 2^-15.
   if (mpfr_zero_p(b) || mpfr_get_exp(x) < 0 || mpfr_get_exp(x) > 1) return true;
