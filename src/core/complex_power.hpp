@@ -51,23 +51,35 @@ inline mpfr_exp_t exponent_gap(mpfr_srcptr u, mpfr_srcptr v) {
 // Operands whose power MPC finds at about its ordinary cost (that of
 // (0.7+0.3i)^(0.7+0.3i)), and exact where the power is: the parts of z, and
 // those of w, within 16 bits of each other in exponent or one of them zero,
-// and 2^-9 <= |w| < 2^8 -- except for a real z next to 1, whose logarithm is
-// small: there a real w goes to MPFR's power (always quick) and a complex
-// one to the pieces. MPC's time grows with each of these quantities beyond
-// such bounds (at 24 digits 2-4 times its ordinary cost at a gap of 8 bits
-// or |w| = 255, 200 times at a gap of 1e-1000), while the pieces cost about
-// the same everywhere and less than MPC from a few hundred digits on.
+// 2^-9 <= |w| < 2^8, and |z| not within 2^-16 of 1 unless it is 1 (z = +-1,
+// +-i) or z is real and positive and w real (MPFR's power then, always
+// quick). MPC's time grows with each of these quantities beyond such bounds:
+// at 24 digits 2-4 times its ordinary cost at a gap of 8 bits or |w| = 255,
+// 200 times at a gap of 1e-1000; (0.6+0.8i)^2.5, where |z|^2 - 1 is about
+// 2^-bits, takes 40 times the ordinary power at 1024 digits and more than
+// 20 s at 8192. The pieces cost about the same everywhere, and less than MPC
+// from a few hundred digits on.
 inline bool ordinary_for_mpc(mpfr_srcptr x, mpfr_srcptr y, mpfr_srcptr a, mpfr_srcptr b) {
   constexpr mpfr_exp_t gap = 16;
   if (exponent_gap(x, y) > gap || exponent_gap(a, b) > gap) return false;
   const mpfr_exp_t w = std::max(exponent_of(a), exponent_of(b));
   if (w < -8 || w > 8) return false;
-  if (!mpfr_zero_p(y) || mpfr_sgn(x) < 0) return true;
-  // z = x > 0: log x is below 2^-16 in magnitude only for |x - 1| < 2^-15.
-  if (mpfr_zero_p(b) || mpfr_get_exp(x) < 0 || mpfr_get_exp(x) > 1) return true;
-  mpfr_value distance(mpfr_get_prec(x) + 2);
-  mpfr_sub_ui(distance.get(), x, 1, MPFR_RNDN);  // exact: x within [1/2, 2)
-  return exponent_of(distance.get()) > -15;
+  if (mpfr_zero_p(y) && mpfr_sgn(x) > 0 && mpfr_zero_p(b)) return true;
+  // |z|^2 - 1 = (u - 1)(u + 1) + v^2, u = max(|x|, |y|) and v the other:
+  // small only for u in [1/2, 2), where u - 1 and u + 1 are exact; fmma
+  // rounds the exact sum once.
+  const bool y_larger = mpfr_cmpabs(y, x) > 0;
+  mpfr_srcptr u = y_larger ? y : x;
+  mpfr_srcptr v = y_larger ? x : y;
+  if (mpfr_get_exp(u) != 0 && mpfr_get_exp(u) != 1) return true;
+  const mpfr_prec_t exact = mpfr_get_prec(u) + 2;
+  mpfr_value below(exact), above(exact), square_minus_one(32);
+  mpfr_abs(below.get(), u, MPFR_RNDN);
+  mpfr_sub_ui(below.get(), below.get(), 1, MPFR_RNDN);
+  mpfr_abs(above.get(), u, MPFR_RNDN);
+  mpfr_add_ui(above.get(), above.get(), 1, MPFR_RNDN);
+  mpfr_fmma(square_minus_one.get(), below.get(), above.get(), v, v, MPFR_RNDN);
+  return mpfr_zero_p(square_minus_one.get()) || mpfr_get_exp(square_minus_one.get()) > -15;
 }
 
 // arg z = q pi/4 + rest for z = x + iy with y >= +0 and z != 0, q in 0..4 and

@@ -88,6 +88,10 @@ POWERS = [
     ("1e-300000+0.5*i", "2.5", ()),
     ("1e-300000-3*i", "0.5+0.5*i", ()),
     ("0-1e-300000+i", "1e-300000+0.5*i", ()),
+    # |z| within 2^-bits of 1, where log |z| is tiny beside arg z
+    ("0.6+0.8*i", "2.5+0*i", ()),
+    ("0.6+0.8*i", "2.5+0.5*i", ()),
+    ("0-1-1e-30+0*i", "2.5+0*i", ()),
     # huge parts in each quadrant
     ("1e300000+i", "2.5", ()),
     ("0-1e300000-i", "0.5+0.25*i", ()),
@@ -297,6 +301,22 @@ def test_the_random_differential_case_ends(run_isolated):
     # the complex 1 holds an inf * 0.
     value, derivative = result.stdout.split()
     assert all(p.kind in ("inf", "-inf", "nan") for p in read_value(value) + read_derivative(derivative))
+
+
+def test_a_base_next_to_the_unit_circle_at_8192_digits(run_isolated):
+    # |z|^2 - 1 is about 2^-27000 here; the number library took over 20 s.
+    precision, base, exponent = 8192, "0.6+0.8*i", "2.5+0.5*i"
+    result = run_isolated(
+        f"""
+        from _quarnel import Quarnel
+        print(Quarnel({power_text(base, exponent)!r}, {precision}).get({{}}, {precision + 5}))
+        """,
+        timeout=120,
+        memory=4 << 30,
+    )
+    assert result.returncode == 0, result.stderr[-2000:]
+    want = power_truth(stored(base, {}, precision), stored(exponent, {}, precision), precision)
+    assert_digits(result.stdout.strip(), want, precision)
 
 
 @pytest.mark.parametrize(
