@@ -19,7 +19,12 @@ constexpr long kMaxDigits = 100000;
 // hundredths after; larger ones give NaN at once.
 constexpr long kMaxTrigonometricExponent = 1L << 21;
 
-// The same for the angle Im(w log z) of a complex power z^w whose exponent is
-// no real integer: MPC's power reduces it at a cost that grows faster, about
-// half a second at 2^131072 (about 2.7e39456).
+// The same for the angle Im(w log z) of a complex power z^w, real integer
+// exponents included: the whole quarter turns of w times the nearest axis or
+// diagonal of z are removed exactly, whatever their size, and the rest,
+// Re w times the angle of z from that line plus Im w log |z|, is reduced by
+// pi/2 with every digit while each of its two terms is below 2^131072
+// (about 4.0e39456), about 0.2 s near the bound; beyond it the power is NaN
+// at once (so are the modulus's terms Re w log |z| and Im w arg z, unless the
+// modulus certainly leaves the range, where only the signs are wanted).
 constexpr long kMaxPowerAngleExponent = 1L << 17;
