@@ -118,6 +118,9 @@ CASES = [
     case("^", "i^(2^100000000)", precisions=[16]),
     case("^", "(1+i)^1e4000000", precisions=[16]),
     case("^", "(1e-600000000+i)^0.5", precisions=[16]),
+    case("^", "(0.6+0.8*i)^(2.5+0.5*i)", precisions=[1024, 8192]),
+    # on the hyperbola x^2 - y^2 = 1, where the library's asin never ended
+    case("asin", "asin(1.25+0.75*i)", precisions=[24, 1024]),
     # derivatives
     case("d sin", "sin(x+y*i)", {"x": TINY, "y": TINY}, "x"),
     case("d tan", "tan(x+y*i)", {"x": "1", "y": TINY}, "x"),
@@ -126,6 +129,8 @@ CASES = [
     case("d ^", "(x+y*i)^3", {"x": "1", "y": "1e-2000"}, "x"),
     case("d ^", "(x+y*i)^(2.5+0*i)", {"x": "1", "y": TINY}, "x"),
     case("d asin", "asin(x+y*i)", {"x": "0.5", "y": TINY}, "x"),
+    case("d atan", "atan(x+y*i)", {"x": TINY, "y": "1"}, "x"),
+    case("d acos", "acos(x+y*i)", {"x": "1", "y": TINY}, "x"),
     # from a random differential test: the value, and a derivative through it
     # ("inf" is a variable there)
     case("atan", "(inf*-+atan(11)^(--1e100000000+inf+i))+i*inf", {"inf": "1"}, precisions=[64]),

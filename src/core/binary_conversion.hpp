@@ -27,6 +27,9 @@
 
 namespace quarnel_numbers {
 
+template <class T>
+using complex_part_t = typename boost::multiprecision::component_type<T>::type;
+
 template <class Part>
 constexpr mpfr_prec_t binary_bits() {
   return static_cast<mpfr_prec_t>(Part::backend_type::bit_count);

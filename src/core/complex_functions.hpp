@@ -20,15 +20,13 @@
 #include <mpfr.h>
 
 #include "core/binary_conversion.hpp"
+#include "core/complex_rounding.hpp"
 #include "core/library_values.hpp"
 #include "core/limits.hpp"
 
 namespace quarnel_numbers {
 
 using mpc_unary = int (*)(mpc_ptr, mpc_srcptr, mpc_rnd_t);
-
-template <class T>
-using complex_part_t = typename boost::multiprecision::component_type<T>::type;
 
 template <class T>
 T complex_nan() {
@@ -82,9 +80,8 @@ bool is_within_a_bit_of_odd_series(const T& z) {
 // exp(x + iy) = e^x (cos y + i sin y). MPC's own exp spends about twice as
 // long as one real exp and one sine-and-cosine at the top of the ladder, and
 // a third of a second where e^x leaves the range beside a tiny y, so for all
-// finite parts the products are formed here: e^x, cos y and sin y each
-// within 2^-(bits+64) relatively, so each part within (1/2 + 2^-62) ulp after
-// its one rounding to the part's bits. Where e^x leaves even MPFR's range it
+// finite parts the products are formed here, under the rounding test of
+// complex_rounding.hpp. Where e^x leaves even MPFR's range it
 // is +inf or +0, and the products give the infinities and zeros the range
 // forces, with the signs of cos y and sin y; a zero y gives e^x +- 0i, the
 // zero kept as annex G has it (exp(x - 0i) = e^x - 0i), where inf * 0 would
@@ -97,20 +94,25 @@ T complex_exp(const T& z) {
   if (!boost::multiprecision::isfinite(z.real()) || !boost::multiprecision::isfinite(z.imag())) {
     return complex_function(mpc_exp, z);
   }
-  constexpr mpfr_prec_t work = bits + 64;
-  mpfr_value x(bits), y(bits), scale(work), cosine(work), sine(work);
+  mpfr_value x(bits), y(bits);
   binary_to_mpfr(x.get(), z.real());
   binary_to_mpfr(y.get(), z.imag());
-  mpfr_value re(bits), im(bits);
   if (mpfr_zero_p(y.get())) {
+    mpfr_value re(bits);
     mpfr_exp(re.get(), x.get(), MPFR_RNDN);
     return T(binary_from_mpfr<Part>(re.get()), z.imag());
   }
-  mpfr_exp(scale.get(), x.get(), MPFR_RNDN);
-  mpfr_sin_cos(sine.get(), cosine.get(), y.get(), MPFR_RNDN);
-  mpfr_mul(re.get(), scale.get(), cosine.get(), MPFR_RNDN);
-  mpfr_mul(im.get(), scale.get(), sine.get(), MPFR_RNDN);
-  return T(binary_from_mpfr<Part>(re.get()), binary_from_mpfr<Part>(im.get()));
+  // Each product of two values within u/2 is within 1.5 u + u^2/4, and its
+  // own rounding brings that below 2 u: one bit lost.
+  return complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
+    const mpfr_prec_t work = mpfr_get_prec(re);
+    mpfr_value scale(work), cosine(work), sine(work);
+    mpfr_exp(scale.get(), x.get(), MPFR_RNDN);
+    mpfr_sin_cos(sine.get(), cosine.get(), y.get(), MPFR_RNDN);
+    mpfr_mul(re, scale.get(), cosine.get(), MPFR_RNDN);
+    mpfr_mul(im, scale.get(), sine.get(), MPFR_RNDN);
+    return mpfr_prec_t(1);
+  });
 }
 
 // The modulus, as a complex value with a +0 imaginary part. A modulus that

@@ -24,6 +24,7 @@
 
 #include "core/binary_conversion.hpp"
 #include "core/complex_functions.hpp"
+#include "core/complex_rounding.hpp"
 #include "core/library_values.hpp"
 #include "core/limits.hpp"
 
@@ -226,16 +227,6 @@ inline void angle_of_power(power_angle& out, mpfr_srcptr x, mpfr_srcptr y, mpfr_
   out.rho_scale = std::max(out.modulus_terms, exponent_of(out.rho.get()));
 }
 
-// Whether every value within 2^(EXP(x) - correct) of x rounds to nearest at
-// `bits` as x does. Unlike rounds_certainly this needs no ternary value, so
-// an approximation next to a number of `bits` bits passes: the powers here
-// are often 1 + tiny in a part ((1+1e-300000i)^2.5) or exact ((1e-300+i)^1),
-// and would otherwise go through every try at up to 4 bits.
-inline bool rounds_to_nearest(mpfr_srcptr x, mpfr_exp_t correct, mpfr_prec_t bits) {
-  if (!mpfr_regular_p(x)) return true;
-  return correct > 0 && mpfr_can_round(x, correct, MPFR_RNDN, MPFR_RNDN, bits) != 0;
-}
-
 // cos and sin of turns pi/2 + alpha from those of alpha: exact swaps and
 // negations.
 inline void turn(mpfr_ptr c, mpfr_ptr s, int turns) {
@@ -313,7 +304,7 @@ inline bool power_from_pieces(mpfr_ptr re, mpfr_ptr im, mpfr_srcptr x, mpfr_srcp
       const mpfr_exp_t lost =
           3 + std::max({angle.rho_scale + 5, mpfr_exp_t(2),
                         angle.alpha_is_zero ? kZeroExponent : angle.alpha_scale + 6 - t_exponent});
-      if (!rounds_to_nearest(out, p - lost, bits)) certain = false;
+      if (!rounds_certainly(out, p - lost, bits)) certain = false;
     };
     part(work_re.get(), c.get());
     part(work_im.get(), s.get());

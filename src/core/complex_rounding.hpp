@@ -16,7 +16,6 @@
 #include <mpfr.h>
 
 #include "core/binary_conversion.hpp"
-#include "core/complex_functions.hpp"
 #include "core/library_values.hpp"
 
 namespace quarnel_numbers {

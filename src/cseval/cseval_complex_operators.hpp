@@ -49,10 +49,13 @@ T cseval_complex<T>::_mul(T a, T b) {
   return a * b;
 }
 
-// Every function is MPC's: each part correctly rounded, with the principal
+// Every function is MPC's, or put together from MPFR's pieces where MPC's
+// cost grows with the exponents of the parts: each part correctly rounded
+// (within an ulp where a part lies next to a midpoint), with the principal
 // values, branch cuts and signed zeros of the C99 standard's annex G. sin,
 // cos and tan (the real part) and exp (the imaginary part) give NaN once the
-// part they reduce by pi/2 passes kMaxTrigonometricExponent.
+// part they reduce by pi/2 passes kMaxTrigonometricExponent, and z^w once a
+// term of its angle passes kMaxPowerAngleExponent.
 template <class T>
 T cseval_complex<T>::_pow(T a, T b) {
   return quarnel_numbers::complex_pow(a, b);
