@@ -11,6 +11,7 @@
 //   binary_to_mpfr      a part into MPFR, exactly
 //   binary_from_mpfr    an MPFR value of bit_count bits into a part
 //   binary_from_text    a decimal text as a part, correctly rounded
+//   complex_parts_in_mpfr   both parts of a complex value in MPFR, exactly
 //   complex_to_mpc      a complex value into MPC, exactly
 //   complex_from_mpc    an MPC value into a complex value
 
@@ -136,6 +137,18 @@ Part binary_from_text(const char* text) {
 }
 
 // T is mp_complex<N>.
+// Both parts of a complex value in MPFR at the part type's bits, exactly.
+template <class T>
+struct complex_parts_in_mpfr {
+  explicit complex_parts_in_mpfr(const T& z)
+      : x(binary_bits<complex_part_t<T>>()), y(binary_bits<complex_part_t<T>>()) {
+    binary_to_mpfr(x.get(), z.real());
+    binary_to_mpfr(y.get(), z.imag());
+  }
+  bool finite() const { return mpfr_number_p(x.get()) && mpfr_number_p(y.get()); }
+  mpfr_value x, y;
+};
+
 template <class T>
 void complex_to_mpc(mpc_ptr out, const T& z) {
   binary_to_mpfr(mpc_realref(out), z.real());

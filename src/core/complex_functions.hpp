@@ -94,12 +94,12 @@ T complex_exp(const T& z) {
   if (!boost::multiprecision::isfinite(z.real()) || !boost::multiprecision::isfinite(z.imag())) {
     return complex_function(mpc_exp, z);
   }
-  mpfr_value x(bits), y(bits);
-  binary_to_mpfr(x.get(), z.real());
-  binary_to_mpfr(y.get(), z.imag());
-  if (mpfr_zero_p(y.get())) {
+  const complex_parts_in_mpfr<T> parts(z);
+  mpfr_srcptr x = parts.x.get();
+  mpfr_srcptr y = parts.y.get();
+  if (mpfr_zero_p(y)) {
     mpfr_value re(bits);
-    mpfr_exp(re.get(), x.get(), MPFR_RNDN);
+    mpfr_exp(re.get(), x, MPFR_RNDN);
     return T(binary_from_mpfr<Part>(re.get()), z.imag());
   }
   // Each product of two values within u/2 is within 1.5 u + u^2/4, and its
@@ -107,8 +107,8 @@ T complex_exp(const T& z) {
   return complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
     const mpfr_prec_t work = mpfr_get_prec(re);
     mpfr_value scale(work), cosine(work), sine(work);
-    mpfr_exp(scale.get(), x.get(), MPFR_RNDN);
-    mpfr_sin_cos(sine.get(), cosine.get(), y.get(), MPFR_RNDN);
+    mpfr_exp(scale.get(), x, MPFR_RNDN);
+    mpfr_sin_cos(sine.get(), cosine.get(), y, MPFR_RNDN);
     mpfr_mul(re, scale.get(), cosine.get(), MPFR_RNDN);
     mpfr_mul(im, scale.get(), sine.get(), MPFR_RNDN);
     return mpfr_prec_t(1);

@@ -38,17 +38,6 @@ namespace quarnel_numbers {
 
 namespace inverse_detail {
 
-// Both parts as exact MPFR values at the part type's bits.
-template <class T>
-struct exact_parts {
-  explicit exact_parts(const T& z) : x(binary_bits<complex_part_t<T>>()), y(binary_bits<complex_part_t<T>>()) {
-    binary_to_mpfr(x.get(), z.real());
-    binary_to_mpfr(y.get(), z.imag());
-  }
-  bool finite() const { return mpfr_number_p(x.get()) && mpfr_number_p(y.get()); }
-  mpfr_value x, y;
-};
-
 // Hull, Fairgrieve and Tang's arcsine and arccosine, for x, y >= 0 (the
 // signs are restored by symmetry). With R = |z + 1|, S = |z - 1|,
 // A = (R + S)/2 >= 1 and B = x/A <= 1:
@@ -158,7 +147,7 @@ constexpr mpfr_prec_t kInverseSineLost = 5;
 // the sides of the cuts (y = +0 above, -0 below).
 template <class T>
 T complex_asin(const T& z) {
-  inverse_detail::exact_parts<T> parts(z);
+  complex_parts_in_mpfr<T> parts(z);
   if (!parts.finite()) return complex_function(mpc_asin, z);
   const bool x_negative = mpfr_signbit(parts.x.get()) != 0;
   const bool y_negative = mpfr_signbit(parts.y.get()) != 0;
@@ -180,7 +169,7 @@ T complex_asin(const T& z) {
 // pi/2, as for +0.
 template <class T>
 T complex_acos(const T& z) {
-  inverse_detail::exact_parts<T> parts(z);
+  complex_parts_in_mpfr<T> parts(z);
   if (!parts.finite()) return complex_function(mpc_acos, z);
   const bool x_negative = mpfr_sgn(parts.x.get()) < 0;
   const bool y_negative = mpfr_signbit(parts.y.get()) != 0;
@@ -216,7 +205,7 @@ T complex_acos(const T& z) {
 // here is exact at a precision that grows with an exponent gap.
 template <class T>
 T complex_atan(const T& z) {
-  inverse_detail::exact_parts<T> parts(z);
+  complex_parts_in_mpfr<T> parts(z);
   if (!parts.finite()) return complex_function(mpc_atan, z);
   mpfr_ptr x = parts.x.get();
   mpfr_ptr y = parts.y.get();
@@ -288,7 +277,7 @@ inline void one_plus_signed_square_real(mpfr_ptr out, mpfr_srcptr x, mpfr_srcptr
 // holds z^2 where the part type's does not.
 template <class T>
 T complex_asin_derivative(const T& z) {
-  inverse_detail::exact_parts<T> parts(z);
+  complex_parts_in_mpfr<T> parts(z);
   return complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
     const mpfr_prec_t w = mpfr_get_prec(re);
     mpfr_value w_re(w), w_im(w), modulus(w), t(w);
@@ -324,7 +313,7 @@ T complex_asin_derivative(const T& z) {
 // squares [4], each part's quotient [6]: 2^3 ulps, and a spare bit.
 template <class T>
 T complex_atan_derivative(const T& z) {
-  inverse_detail::exact_parts<T> parts(z);
+  complex_parts_in_mpfr<T> parts(z);
   return complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
     const mpfr_prec_t w = mpfr_get_prec(re);
     mpfr_value d_re(w), d_im(w), norm(w), t(w);

@@ -77,16 +77,6 @@ bool both_moderate(const T& z) {
   return true;
 }
 
-// The parts of z in MPFR at the part type's bits (exactly).
-template <class T>
-struct mpfr_parts {
-  explicit mpfr_parts(const T& z) : x(binary_bits<complex_part_t<T>>()), y(binary_bits<complex_part_t<T>>()) {
-    binary_to_mpfr(x.get(), z.real());
-    binary_to_mpfr(y.get(), z.imag());
-  }
-  mpfr_value x, y;
-};
-
 template <class T>
 T with_imag(T z, const complex_part_t<T>& imag) {
   return T(z.real(), imag);
@@ -225,7 +215,7 @@ T complex_sin(const T& z) {
   if (is_within_a_bit_of_odd_series(z)) return z;
   if (!both_finite(z) || both_moderate(z)) return complex_function(mpc_sin, z);
   if (beyond_reduction(z.real())) return complex_nan<T>();
-  const mpfr_parts<T> parts(z);
+  const complex_parts_in_mpfr<T> parts(z);
   return complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
     return sine_or_cosine(true, parts.x.get(), parts.y.get(), re, im);
   });
@@ -243,7 +233,7 @@ T complex_cos(const T& z) {
   if (!both_finite(z) || both_moderate(z)) return complex_function(mpc_cos, z);
   if (beyond_reduction(z.real())) return complex_nan<T>();
   constexpr mpfr_prec_t bits = binary_bits<Part>();
-  const mpfr_parts<T> parts(z);
+  const complex_parts_in_mpfr<T> parts(z);
   const long near_one = -(static_cast<long>(bits) / 2 + 2);
   if (below_exponent(z.real(), near_one) && below_exponent(z.imag(), near_one)) {
     mpfr_value im(bits);
@@ -283,7 +273,7 @@ T complex_tan(const T& z) {
   if (!both_finite(z)) return complex_function(mpc_tan, z);
   if (beyond_reduction(z.real())) return complex_nan<T>();
   constexpr mpfr_prec_t bits = binary_bits<Part>();
-  const mpfr_parts<T> parts(z);
+  const complex_parts_in_mpfr<T> parts(z);
   const bool far = mpfr_cmpabs_ui(parts.y.get(), static_cast<unsigned long>(bits / 2 + 2)) >= 0;
   const T result = complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
     const mpfr_prec_t work = mpfr_get_prec(re);
