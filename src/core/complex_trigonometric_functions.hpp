@@ -222,10 +222,9 @@ T complex_sin(const T& z) {
 }
 
 // Below 2^-(bits/2 + 2) in both parts, the real part 1 - (x^2 - y^2)/2 + ...
-// is within 2^-(bits+3) of 1, so rounds to 1: Ziv's test could not prove
-// that (1 is a number of the format), so it is set here, and the imaginary
-// part is taken from its series (small_parts), whose cost does not grow as
-// the parts shrink as that of sin x and sinh y at 4 bits would.
+// is within 2^-(bits+3) of 1, so rounds to 1 and is set here, and the
+// imaginary part is taken from its series (small_parts), whose cost does not
+// grow as the parts shrink as that of sin x and sinh y at 4 bits would.
 template <class T>
 T complex_cos(const T& z) {
   using namespace trigonometric_detail;
@@ -262,9 +261,9 @@ T complex_cos(const T& z) {
 //
 // Where |y| >= bits/2 + 2, s^2 > 2^(bits+2) and the imaginary part is within
 // max(1, beta/2)/(1 + beta s^2) <= 1/s^2 < 2^-(bits+2) of sign(y), so rounds
-// to it; it is set here, as Ziv's test could not prove a number of the
-// format. Where s^2 leaves even MPFR's range the real part t/inf is the zero
-// of t's sign, which it has long underflowed to.
+// to it; it is set here, which spares cosh y and the quotient inf/inf where
+// s^2 leaves even MPFR's range. There the real part t/inf is the zero of
+// t's sign, which it has long underflowed to.
 template <class T>
 T complex_tan(const T& z) {
   using namespace trigonometric_detail;
