@@ -32,6 +32,7 @@ import resource
 import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
+from contextlib import contextmanager
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -182,31 +183,20 @@ def reference_job(function, text, values, derivative, precision):
     return (ordinary_text, ordinary_values, None, precision)
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--precisions", default="24,1024")
+# The machinery below serves the other scripts that time cases in children
+# (complex_log_power.py): a job is (text, values, derivative or None, precision).
+
+
+def add_options(parser, precisions="24,1024", precisions_help="precisions of the cases that fix none"):
+    parser.add_argument("--precisions", default=precisions, help=precisions_help)
     parser.add_argument("--timeout", type=float, default=30.0)
     parser.add_argument("--memory-gb", type=float, default=4.0, help="address-space cap per child; 0 for none")
     parser.add_argument("--jobs", type=int, default=1)
     parser.add_argument("--python", default=sys.executable, help="the interpreter that imports _quarnel")
     parser.add_argument("--only", default="", help="run only cases whose text contains this")
-    args = parser.parse_args()
 
-    precisions = [int(p) for p in args.precisions.split(",") if p]
-    memory = int(args.memory_gb * (1 << 30))
-    rows = []
-    for function, text, values, derivative, fixed in CASES:
-        if args.only and args.only not in text:
-            continue
-        for precision in fixed or precisions:
-            rows.append((function, text, values, derivative, precision))
 
-    jobs = {}
-    for function, text, values, derivative, precision in rows:
-        jobs[(text, json.dumps(values), derivative, precision)] = (text, values, derivative, precision)
-        reference = reference_job(function, text, values, derivative, precision)
-        jobs[(reference[0], json.dumps(reference[1]), reference[2], precision)] = reference
-
+def print_setup(args):
     located = subprocess.run(
         [args.python, "-c", "import _quarnel; print(_quarnel.__file__)"], capture_output=True, text=True
     ).stdout.strip()
@@ -215,26 +205,73 @@ def main():
         f"python {args.python}; timeout {args.timeout:g} s, cap {args.memory_gb:g} GB, {args.jobs} at once, "
         f"load {os.getloadavg()[0]:.1f}; CPU seconds, best of up to 5"
     )
+
+
+@contextmanager
+def timed_jobs(args, jobs):
+    """Starts each distinct job of `jobs`, in order, on `args.jobs` children
+    at a time; yields a function that waits for a job's (seconds, result),
+    seconds being None and result a note when the child did not finish."""
+
+    def key(job):
+        text, values, derivative, precision = job
+        return (text, json.dumps(values, sort_keys=True), derivative, precision)
+
+    memory = int(args.memory_gb * (1 << 30))
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = {key: pool.submit(run_child, args.python, job, args.timeout, memory) for key, job in jobs.items()}
+        futures = {}
+        for job in jobs:
+            if key(job) not in futures:
+                futures[key(job)] = pool.submit(run_child, args.python, job, args.timeout, memory)
+        yield lambda job: futures[key(job)].result()
 
-        def shown(seconds, note):
-            return f"{seconds:.3g}" if seconds is not None else note
 
-        print()
-        print(f"{'function':8} {'P':>5} {'case s':>14} {'0.7+0.3i s':>11} {'ratio':>8}  text [values] -> result")
-        for function, text, values, derivative, precision in rows:
-            seconds, result = futures[(text, json.dumps(values), derivative, precision)].result()
-            reference = reference_job(function, text, values, derivative, precision)
-            ref_seconds, _ = futures[(reference[0], json.dumps(reference[1]), reference[2], precision)].result()
-            ratio = f"{seconds / ref_seconds:.3g}" if seconds is not None and ref_seconds else "-"
-            where = f" at {values}" if values else ""
-            what = f"d/d{derivative} " if derivative else ""
-            print(
-                f"{function:8} {precision:5} {shown(seconds, result):>14} {shown(ref_seconds, '?'):>11} {ratio:>8}"
-                f"  {what}{text}{where} -> {result if seconds is not None else ''}",
-                flush=True,
-            )
+def print_header(reference="0.7+0.3i s", title=None):
+    print()
+    if title:
+        print(title)
+    print(f"{'function':8} {'P':>5} {'case s':>14} {reference:>11} {'ratio':>8}  text [values] -> result")
+
+
+def print_row(function, job, measured, reference_measured):
+    """One row: the case's time (or why it has none), the reference's, their
+    ratio, and what the case computed."""
+    text, values, derivative, precision = job
+    seconds, result = measured
+    ref_seconds, ref_result = reference_measured
+
+    def shown(seconds, note):
+        return f"{seconds:.3g}" if seconds is not None else note
+
+    ratio = f"{seconds / ref_seconds:.3g}" if seconds is not None and ref_seconds else "-"
+    where = f" at {values}" if values else ""
+    what = f"d/d{derivative} " if derivative else ""
+    print(
+        f"{function:8} {precision:5} {shown(seconds, result):>14} {shown(ref_seconds, '?'):>11} {ratio:>8}"
+        f"  {what}{text}{where} -> {result if seconds is not None else ''}",
+        flush=True,
+    )
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    add_options(parser)
+    args = parser.parse_args()
+
+    precisions = [int(p) for p in args.precisions.split(",") if p]
+    rows = []
+    for function, text, values, derivative, fixed in CASES:
+        if args.only and args.only not in text:
+            continue
+        for precision in fixed or precisions:
+            job = (text, values, derivative, precision)
+            rows.append((function, job, reference_job(function, *job)))
+
+    print_setup(args)
+    with timed_jobs(args, [job for _, case_job, reference in rows for job in (case_job, reference)]) as measured:
+        print_header()
+        for function, job, reference in rows:
+            print_row(function, job, measured(job), measured(reference))
 
 
 if __name__ == "__main__":

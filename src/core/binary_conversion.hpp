@@ -105,11 +105,7 @@ Part binary_from_mpfr(mpfr_srcptr x) {
   }
   // MPFR keeps the significand left-aligned in its limbs; the part keeps it
   // right-aligned at bit_count bits.
-  struct owned_mpz {
-    mpz_t value;
-    owned_mpz() { mpz_init(value); }
-    ~owned_mpz() { mpz_clear(value); }
-  } owned;
+  owned_integer owned;
   mpz_ptr significand = owned.value;
   const mpfr_exp_t scale = mpfr_get_z_2exp(significand, x);
   const mpfr_exp_t shift = scale + static_cast<mpfr_exp_t>(Backend::bit_count) - 1 - exponent;

@@ -5,13 +5,15 @@
 // both ways, and the principal values, branch cuts and signed zeros of the
 // C99 standard's annex G (log(2-0i) = log 2 - 0i, sqrt(-4-0i) = -2i).
 //
-//   complex_function        one function of one operand (log, sqrt, asin, ...)
+//   complex_function        one function of one operand (sqrt, and MPC's
+//                           own log, asin, ... where they are quick)
 //   is_within_a_bit_of_odd_series   whether sin, tan, asin, atan of z are z
 //   complex_exp             exp, by MPFR's exp and sine and cosine
 //   complex_abs             the modulus as a real part
 //
 // sin, cos and tan are in complex_trigonometric_functions.hpp, asin, acos
-// and atan in complex_inverse_functions.hpp, z^w in complex_power.hpp.
+// and atan in complex_inverse_functions.hpp, log in complex_logarithm.hpp,
+// z^w in complex_power.hpp.
 
 #include <limits>
 
@@ -41,11 +43,6 @@ bool beyond_exponent(const Part& part, long limit) {
   return boost::multiprecision::isfinite(part) &&
          part.backend().exponent() != Part::backend_type::exponent_zero &&
          part.backend().exponent() >= limit;
-}
-
-template <class T>
-bool either_part_beyond(const T& z, long limit) {
-  return beyond_exponent(z.real(), limit) || beyond_exponent(z.imag(), limit);
 }
 
 template <class T>

@@ -33,6 +33,7 @@
 #include "core/complex_functions.hpp"
 #include "core/complex_rounding.hpp"
 #include "core/library_values.hpp"
+#include "core/modulus_near_one.hpp"
 
 namespace quarnel_numbers {
 
@@ -192,14 +193,10 @@ T complex_acos(const T& z) {
 // is approached from the side of x's sign, Re = +-pi/2):
 //   Re atan z = atan2(2x, (1 - y^2) - x^2) / 2,
 //   Im atan z = log1p(4y / ((1 - y)^2 + x^2)) / 4.
-// The denominator of the real part cancels next to the unit circle. With
-// a = max(x, y), b = min(x, y) it is (1 - a)(1 + a) - b^2: for a in
-// [0.5, 2], 1 - a is exact (Sterbenz), 1 + a exact at w >= bits + 2, their
-// product exact at 2w and b^2 exact at 2 bits, so one rounding [1] is all;
-// for a < 0.5 the difference is at least half the product, whose factors
-// are rounded [2 * 2 + 1 = 5]; for a > 2 both terms are negative [3]. A
+// The denominator of the real part, 1 - |z|^2, cancels next to the unit
+// circle; one_plus_signed_squares rounds its exact value once [1]. A
 // quotient bound d of atan2's arguments moves the angle theta by at most
-// |sin theta cos theta| d <= theta d, and atan2 rounds [6]. The imaginary
+// |sin theta cos theta| d <= theta d, and atan2 rounds [2]. The imaginary
 // part: 1 - y [1] (exact for y in [0.5, 2]), its square [3], the sum with
 // x^2 [4], the quotient [5], log1p's condition number at most 1 [6]. No sum
 // here is exact at a precision that grows with an exponent gap.
@@ -217,14 +214,8 @@ T complex_atan(const T& z) {
   mpfr_abs(y, y, MPFR_RNDN);
   return complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
     const mpfr_prec_t w = mpfr_get_prec(re);
-    mpfr_srcptr larger = mpfr_cmp(x, y) >= 0 ? x : y;
-    mpfr_srcptr smaller = larger == x ? y : x;
-    mpfr_value one_minus(w), one_plus(w), product(2 * w), square(2 * w), denominator(w), twice_x(w);
-    mpfr_ui_sub(one_minus.get(), 1, larger, MPFR_RNDN);
-    mpfr_add_ui(one_plus.get(), larger, 1, MPFR_RNDN);
-    mpfr_mul(product.get(), one_minus.get(), one_plus.get(), MPFR_RNDN);  // exact
-    mpfr_sqr(square.get(), smaller, MPFR_RNDN);                           // exact
-    mpfr_sub(denominator.get(), product.get(), square.get(), MPFR_RNDN);
+    mpfr_value denominator(w), twice_x(w);
+    one_plus_signed_squares(denominator.get(), x, -1, y, -1);
     mpfr_mul_2ui(twice_x.get(), x, 1, MPFR_RNDN);
     mpfr_atan2(re, twice_x.get(), denominator.get(), MPFR_RNDN);
     mpfr_div_2ui(re, re, 1, MPFR_RNDN);
@@ -245,31 +236,12 @@ T complex_atan(const T& z) {
   });
 }
 
-namespace inverse_detail {
-
-// The real part of 1 - z^2 or 1 + z^2 (sign = -1 or +1): 1 + sign (x^2 - y^2),
-// the sum of three terms exact at 2 bits, rounded once by mpfr_sum (whose
-// cost does not depend on the exponents) [1]. The difference cancels next to
-// the branch points and to the hyperbola x^2 - y^2 = 1 (for 1 + z^2 next to
-// +-i), where the part type's own product loses it.
-inline void one_plus_signed_square_real(mpfr_ptr out, mpfr_srcptr x, mpfr_srcptr y, int sign) {
-  const mpfr_prec_t twice = 2 * (mpfr_get_prec(x) > mpfr_get_prec(y) ? mpfr_get_prec(x) : mpfr_get_prec(y));
-  mpfr_value one(2), x_squared(twice), y_squared(twice);
-  mpfr_set_ui(one.get(), 1, MPFR_RNDN);
-  mpfr_sqr(x_squared.get(), x, MPFR_RNDN);
-  mpfr_sqr(y_squared.get(), y, MPFR_RNDN);
-  mpfr_ptr subtracted = sign > 0 ? y_squared.get() : x_squared.get();
-  mpfr_neg(subtracted, subtracted, MPFR_RNDN);
-  mpfr_ptr terms[3] = {one.get(), x_squared.get(), y_squared.get()};
-  mpfr_sum(out, terms, 3, MPFR_RNDN);
-}
-
-}  // namespace inverse_detail
-
 // d/dz asin z = 1/sqrt(1 - z^2) (and d/dz acos z its negation) of a finite
-// z other than +-1: W = 1 - z^2 with Re W as above [1] and Im W = -2xy [1]
+// z other than +-1: W = 1 - z^2 with Re W rounded once [1] and Im W = -2xy [1]
 // (its zero has the sign that picks the side of the cut as the functions
-// do: -(2x(+-0))); s = sqrt W from the stable forms (m = |W| [2]; for
+// do: -(2x(+-0))); Re W = 1 - x^2 + y^2 cancels next to the branch points
+// and to the hyperbola x^2 - y^2 = 1, where the part type's own product
+// would lose it; s = sqrt W from the stable forms (m = |W| [2]; for
 // Re W >= 0, Re s = sqrt((m + Re W)/2) [3] and Im s = Im W/(2 Re s) [5],
 // else Im s = sqrt((m - Re W)/2) with Im W's sign [3] and
 // Re s = |Im W|/(2 |Im s|) [5]); and 1/s = conj(s)/m, since |s|^2 = m [8].
@@ -281,7 +253,7 @@ T complex_asin_derivative(const T& z) {
   return complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
     const mpfr_prec_t w = mpfr_get_prec(re);
     mpfr_value w_re(w), w_im(w), modulus(w), t(w);
-    inverse_detail::one_plus_signed_square_real(w_re.get(), parts.x.get(), parts.y.get(), -1);
+    one_plus_signed_squares(w_re.get(), parts.x.get(), -1, parts.y.get(), 1);
     mpfr_mul(w_im.get(), parts.x.get(), parts.y.get(), MPFR_RNDN);
     mpfr_mul_2ui(w_im.get(), w_im.get(), 1, MPFR_RNDN);
     mpfr_neg(w_im.get(), w_im.get(), MPFR_RNDN);
@@ -309,15 +281,16 @@ T complex_asin_derivative(const T& z) {
 }
 
 // d/dz atan z = 1/(1 + z^2) of a finite z other than +-i: D = 1 + z^2 with
-// Re D as above [1] and Im D = 2xy [1], and 1/D = conj(D)/|D|^2, the sum of
-// squares [4], each part's quotient [6]: 2^3 ulps, and a spare bit.
+// Re D = 1 + x^2 - y^2 rounded once [1] (it cancels next to +-i) and
+// Im D = 2xy [1], and 1/D = conj(D)/|D|^2, the sum of squares [4], each
+// part's quotient [6]: 2^3 ulps, and a spare bit.
 template <class T>
 T complex_atan_derivative(const T& z) {
   complex_parts_in_mpfr<T> parts(z);
   return complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
     const mpfr_prec_t w = mpfr_get_prec(re);
     mpfr_value d_re(w), d_im(w), norm(w), t(w);
-    inverse_detail::one_plus_signed_square_real(d_re.get(), parts.x.get(), parts.y.get(), 1);
+    one_plus_signed_squares(d_re.get(), parts.x.get(), 1, parts.y.get(), -1);
     mpfr_mul(d_im.get(), parts.x.get(), parts.y.get(), MPFR_RNDN);
     mpfr_mul_2ui(d_im.get(), d_im.get(), 1, MPFR_RNDN);
     mpfr_sqr(norm.get(), d_re.get(), MPFR_RNDN);

@@ -23,13 +23,23 @@
 #include <mpfr.h>
 
 #include "core/binary_conversion.hpp"
+#include "core/complex_exact_power.hpp"
 #include "core/complex_functions.hpp"
 #include "core/complex_rounding.hpp"
 #include "core/library_values.hpp"
 #include "core/limits.hpp"
+#include "core/modulus_near_one.hpp"
 
 namespace quarnel_numbers {
 namespace power_detail {
+
+// Integer exponents below 2^24 in magnitude go to MPC's integer power, which
+// squares about log2 |n| times.
+constexpr mpfr_exp_t kMaxIntegerExponentBits = 24;
+
+// Where the pieces cannot decide, an exact power is looked for while its
+// integers stay within this many times the part's bits.
+constexpr mpfr_prec_t kMostExactPowerBits = 64;
 
 // |v| < 2^exponent_of(v) for a regular v. Zero stands in as an exponent far
 // below every real one whose sums and differences with real ones still fit.
@@ -66,21 +76,7 @@ inline bool ordinary_for_mpc(mpfr_srcptr x, mpfr_srcptr y, mpfr_srcptr a, mpfr_s
   const mpfr_exp_t w = std::max(exponent_of(a), exponent_of(b));
   if (w < -8 || w > 8) return false;
   if (mpfr_zero_p(y) && mpfr_sgn(x) > 0 && mpfr_zero_p(b)) return true;
-  // |z|^2 - 1 = (u - 1)(u + 1) + v^2, u = max(|x|, |y|) and v the other:
-  // small only for u in [1/2, 2), where u - 1 and u + 1 are exact; fmma
-  // rounds the exact sum once.
-  const bool y_larger = mpfr_cmpabs(y, x) > 0;
-  mpfr_srcptr u = y_larger ? y : x;
-  mpfr_srcptr v = y_larger ? x : y;
-  if (mpfr_get_exp(u) != 0 && mpfr_get_exp(u) != 1) return true;
-  const mpfr_prec_t exact = mpfr_get_prec(u) + 2;
-  mpfr_value below(exact), above(exact), square_minus_one(32);
-  mpfr_abs(below.get(), u, MPFR_RNDN);
-  mpfr_sub_ui(below.get(), below.get(), 1, MPFR_RNDN);
-  mpfr_abs(above.get(), u, MPFR_RNDN);
-  mpfr_add_ui(above.get(), above.get(), 1, MPFR_RNDN);
-  mpfr_fmma(square_minus_one.get(), below.get(), above.get(), v, v, MPFR_RNDN);
-  return mpfr_zero_p(square_minus_one.get()) || mpfr_get_exp(square_minus_one.get()) > -15;
+  return !next_to_unit_circle(x, y);
 }
 
 // arg z = q pi/4 + rest for z = x + iy with y >= +0 and z != 0, q in 0..4 and
@@ -120,8 +116,8 @@ inline int quarter_turns(mpfr_ptr fraction, mpfr_srcptr a, int q) {
   if (!mpfr_regular_p(n.get()) || mpfr_get_exp(n.get()) <= 2) {
     mpfr_set(r.get(), n.get(), MPFR_RNDN);  // |n| < 4
   } else {
-    mpz_t significand;
-    mpz_init(significand);
+    owned_integer owned;
+    mpz_ptr significand = owned.value;
     const mpfr_exp_t e = mpfr_get_z_2exp(significand, n.get());
     if (e >= 3) {
       mpfr_set_zero(r.get(), 1);
@@ -130,46 +126,12 @@ inline int quarter_turns(mpfr_ptr fraction, mpfr_srcptr a, int q) {
       mpfr_set_z_2exp(r.get(), significand, e, MPFR_RNDN);  // exact, in [0, 8)
       if (mpfr_cmp_ui(r.get(), 4) >= 0) mpfr_sub_ui(r.get(), r.get(), 8, MPFR_RNDN);
     }
-    mpz_clear(significand);
   }
   // r in (-4, 4): j = r/2 rounded to an integer, f = r - 2j, both exact.
   mpfr_div_2ui(n.get(), r.get(), 1, MPFR_RNDN);
   const long j = mpfr_get_si(n.get(), MPFR_RNDN);
   mpfr_sub_si(fraction, r.get(), 2 * j, MPFR_RNDN);
   return static_cast<int>(((j % 4) + 4) % 4);
-}
-
-// log |z| for z = x + iy != 0, within 2^(2-p) |log |z|| of itself at
-// p = PREC(out), whatever the gap between the parts (MPC's log can take
-// seconds when |z| is next to 1 and the parts have fewer bits than p):
-// with u = max(|x|, |y|) and v = min(|x|, |y|),
-//   u in [1/2, 2):  log |z| = log1p(d)/2, d = (u - 1)(u + 1) + v^2
-//     u - 1 and u + 1 are exact, d is one correct rounding of the exact
-//     sum (fmma), and log1p passes d's relative error on multiplied by at
-//     most 2.2 for d in [-3/4, 7): 2^-p (2.2 + 1) < 2^(2-p);
-//   otherwise:      log |z| = log(x^2 + y^2)/2, where |log(x^2 + y^2)| >=
-//     log 2 > 0.69, so the rounding of the sum adds at most 1.5 2^-p.
-// Exactly zero when |z| = 1.
-inline void log_modulus(mpfr_ptr out, mpfr_srcptr x, mpfr_srcptr y) {
-  const mpfr_prec_t p = mpfr_get_prec(out);
-  const bool y_larger = mpfr_cmpabs(y, x) > 0;
-  mpfr_srcptr u = y_larger ? y : x;
-  mpfr_srcptr v = y_larger ? x : y;
-  mpfr_value sum(p);
-  if (mpfr_regular_p(u) && (mpfr_get_exp(u) == 0 || mpfr_get_exp(u) == 1)) {
-    const mpfr_prec_t exact = mpfr_get_prec(u) + 2;
-    mpfr_value below(exact), above(exact);
-    mpfr_abs(below.get(), u, MPFR_RNDN);
-    mpfr_sub_ui(below.get(), below.get(), 1, MPFR_RNDN);
-    mpfr_abs(above.get(), u, MPFR_RNDN);
-    mpfr_add_ui(above.get(), above.get(), 1, MPFR_RNDN);
-    mpfr_fmma(sum.get(), below.get(), above.get(), v, v, MPFR_RNDN);
-    mpfr_log1p(out, sum.get(), MPFR_RNDN);
-  } else {
-    mpfr_fmma(sum.get(), x, x, y, y, MPFR_RNDN);
-    mpfr_log(out, sum.get(), MPFR_RNDN);
-  }
-  mpfr_div_2ui(out, out, 1, MPFR_RNDN);
 }
 
 // w log z = rho + i theta for z = x + iy (y >= +0, z != 0) and w = a + ib,
@@ -308,6 +270,14 @@ inline bool power_from_pieces(mpfr_ptr re, mpfr_ptr im, mpfr_srcptr x, mpfr_srcp
     };
     part(work_re.get(), c.get());
     part(work_im.get(), s.get());
+    // Where even the last try cannot decide, a part lies within 2^-(4 bits)
+    // of a midpoint: on it, if the power is exact, which only a real
+    // exponent allows (z^w is transcendental for a w off the real axis and
+    // z other than 0 and 1), and then its exact value decides.
+    if (!certain && attempt + 1 == tries && mpfr_zero_p(b) &&
+        exact_real_power(re, im, x, y, a, kMostExactPowerBits * bits)) {
+      return true;
+    }
     if (certain || attempt + 1 == tries) {
       mpfr_set(re, work_re.get(), MPFR_RNDN);
       mpfr_set(im, work_im.get(), MPFR_RNDN);
@@ -316,17 +286,50 @@ inline bool power_from_pieces(mpfr_ptr re, mpfr_ptr im, mpfr_srcptr x, mpfr_srcp
   }
 }
 
+// MPC's zeros are exact ones for the operands it is given here (MPFR's
+// range holds every power of them); the signs it gives them come from its
+// products and differ between its versions.
+inline void exact_zeros_positive(mpc_ptr v) {
+  if (mpfr_zero_p(mpc_realref(v))) mpfr_set_zero(mpc_realref(v), 1);
+  if (mpfr_zero_p(mpc_imagref(v))) mpfr_set_zero(mpc_imagref(v), 1);
+}
+
+// w = n + 0i (or - 0i) with n an integer of at most kMaxIntegerExponentBits
+// bits: sets n.
+inline bool small_integer_exponent(mpfr_srcptr a, mpfr_srcptr b, long& n) {
+  if (!mpfr_zero_p(b) || !mpfr_integer_p(a) || mpfr_zero_p(a) ||
+      mpfr_get_exp(a) > kMaxIntegerExponentBits) {
+    return false;
+  }
+  n = mpfr_get_si(a, MPFR_RNDN);
+  return true;
+}
+
 }  // namespace power_detail
 
-// Special operands (a zero base or exponent, an infinite or NaN part) go to
-// MPC as they are, and so do ordinary ones (ordinary_for_mpc), where MPC is
-// quick and finds the exact powers itself ((-2)^2 = 4 + 0i, i^2 = -1 + 0i,
-// 4^0.5 = 2). A finite base whose imaginary part is -0 lies on the lower
-// side of the cut: z^w = conj(conj(z)^conj(w)) there, as log(conj z) =
-// conj(log z) exactly, so the sign of the zero picks the side for exact
-// powers as well ((-4-0i)^0.5 = -2i). Every other power is put together from
-// MPFR's pieces in the upper half plane, conjugated likewise below it, with
-// exact zero parts +0 there (and so -0 imaginary parts below).
+// z^w of the complex number type. One rule gives every exact zero part of a
+// power of a finite nonzero base its sign, whatever computes it: +0, and an
+// imaginary part -0 where the base's imaginary part is -0 or negative, so
+// that conj(z)^w = conj(z^w) for every real w (i^4 = 1 + 0i,
+// (-i)^4 = 1 - 0i, (1 - i)^4 = -4 - 0i, (0.5 + 0i)^-2 = 4 + 0i).
+//
+// Special operands (a zero base, an infinite or NaN part) go to MPC as they
+// are, with annex G's values. Every other power is computed in the upper
+// half plane and conjugated back below it: log(conj z) = conj(log z)
+// exactly, so z^w = conj(conj(z)^conj(w)), and a base on the cut with a -0
+// imaginary part takes the lower side, exact powers too ((-4-0i)^0.5 = -2i).
+//
+// In the upper half plane, the first that applies:
+//   a real exponent m/2^k whose power is exact with integers of at most
+//     twice the part's bits: exact_real_power, which finds it by integer arithmetic
+//     (MPC finds such powers by raising its precision, 13 ms for (1+i)^4 at
+//     8192 digits, and its integer power then runs its general loop);
+//   an integer exponent of at most kMaxIntegerExponentBits bits with the
+//     parts of z within 16 bits of each other in exponent: MPC's integer
+//     power, a few products (0.03-0.25 ms at 8192 digits where its general
+//     power takes 15 ms);
+//   ordinary operands (ordinary_for_mpc): MPC's power;
+//   the rest: power_from_pieces, or NaN past the bound on the angle.
 template <class T>
 T complex_pow(const T& z, const T& w) {
   using Part = complex_part_t<T>;
@@ -337,29 +340,30 @@ T complex_pow(const T& z, const T& w) {
   complex_to_mpc(exponent.get(), w);
   mpc_value result(bits);
   const auto finite = [](mpc_value& v) { return mpfr_number_p(v.real()) && mpfr_number_p(v.imag()); };
-  const bool special = !finite(base) || !finite(exponent) ||
-                       mpc_cmp_si_si(base.get(), 0, 0) == 0 || mpc_cmp_si_si(exponent.get(), 0, 0) == 0;
-  if (special) {
+  if (!finite(base) || !finite(exponent) || mpc_cmp_si_si(base.get(), 0, 0) == 0) {
     mpc_pow(result.get(), base.get(), exponent.get(), MPC_RNDNN);
     return complex_from_mpc<T>(result.get());
   }
-  // MPC's results are symmetric under conjugation but for the side of the
-  // cut, so only a -0 is conjugated away before MPC; the pieces are always
-  // put together in the upper half plane.
   const bool below = mpfr_signbit(base.imag()) != 0;
-  const bool ordinary = power_detail::ordinary_for_mpc(base.real(), base.imag(), exponent.real(), exponent.imag());
-  const bool conjugate = below && (!ordinary || mpfr_zero_p(base.imag()));
-  if (conjugate) {
+  if (below) {
     mpc_conj(base.get(), base.get(), MPC_RNDNN);
     mpc_conj(exponent.get(), exponent.get(), MPC_RNDNN);
   }
-  if (ordinary) {
+  mpfr_srcptr x = base.real(), y = base.imag(), a = exponent.real(), b = exponent.imag();
+  const bool real_exponent = mpfr_zero_p(b);
+  long n = 0;
+  if (real_exponent && exact_real_power(result.real(), result.imag(), x, y, a, 2 * bits + 64)) {
+    // exact, zeros +0
+  } else if (power_detail::small_integer_exponent(a, b, n) && power_detail::exponent_gap(x, y) <= 16) {
+    mpc_pow_si(result.get(), base.get(), n, MPC_RNDNN);
+    power_detail::exact_zeros_positive(result.get());
+  } else if (power_detail::ordinary_for_mpc(x, y, a, b)) {
     mpc_pow(result.get(), base.get(), exponent.get(), MPC_RNDNN);
-  } else if (!power_detail::power_from_pieces(result.real(), result.imag(), base.real(), base.imag(),
-                                              exponent.real(), exponent.imag())) {
+    power_detail::exact_zeros_positive(result.get());
+  } else if (!power_detail::power_from_pieces(result.real(), result.imag(), x, y, a, b)) {
     return complex_nan<T>();
   }
-  if (conjugate) mpc_conj(result.get(), result.get(), MPC_RNDNN);
+  if (below) mpc_conj(result.get(), result.get(), MPC_RNDNN);
   return complex_from_mpc<T>(result.get());
 }
 

@@ -24,9 +24,12 @@
 // infinity or a zero, which is what the part type's far narrower range
 // forces on the true value there.
 //
-// Infinite and NaN parts go to MPC, which is quick there and gives annex G's
-// values, and so do sin and cos of parts of moderate size (both_moderate);
-// zero parts come out with the signs MPC gives them.
+// A finite real part beyond the reduction bound gives NaN first, whatever
+// the imaginary part: MPC would reduce it by pi at full size, beside an
+// infinite imaginary part too. Other infinite and NaN parts go to MPC, which
+// is quick there and gives annex G's values, and so do sin and cos of parts
+// of moderate size (both_moderate); zero parts come out with the signs MPC
+// gives them.
 
 #include <initializer_list>
 
@@ -213,8 +216,8 @@ template <class T>
 T complex_sin(const T& z) {
   using namespace trigonometric_detail;
   if (is_within_a_bit_of_odd_series(z)) return z;
-  if (!both_finite(z) || both_moderate(z)) return complex_function(mpc_sin, z);
   if (beyond_reduction(z.real())) return complex_nan<T>();
+  if (!both_finite(z) || both_moderate(z)) return complex_function(mpc_sin, z);
   const complex_parts_in_mpfr<T> parts(z);
   return complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
     return sine_or_cosine(true, parts.x.get(), parts.y.get(), re, im);
@@ -229,8 +232,8 @@ template <class T>
 T complex_cos(const T& z) {
   using namespace trigonometric_detail;
   using Part = complex_part_t<T>;
-  if (!both_finite(z) || both_moderate(z)) return complex_function(mpc_cos, z);
   if (beyond_reduction(z.real())) return complex_nan<T>();
+  if (!both_finite(z) || both_moderate(z)) return complex_function(mpc_cos, z);
   constexpr mpfr_prec_t bits = binary_bits<Part>();
   const complex_parts_in_mpfr<T> parts(z);
   const long near_one = -(static_cast<long>(bits) / 2 + 2);
@@ -269,8 +272,8 @@ T complex_tan(const T& z) {
   using namespace trigonometric_detail;
   using Part = complex_part_t<T>;
   if (is_within_a_bit_of_odd_series(z)) return z;
-  if (!both_finite(z)) return complex_function(mpc_tan, z);
   if (beyond_reduction(z.real())) return complex_nan<T>();
+  if (!both_finite(z)) return complex_function(mpc_tan, z);
   constexpr mpfr_prec_t bits = binary_bits<Part>();
   const complex_parts_in_mpfr<T> parts(z);
   const bool far = mpfr_cmpabs_ui(parts.y.get(), static_cast<unsigned long>(bits / 2 + 2)) >= 0;

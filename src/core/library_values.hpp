@@ -20,6 +20,7 @@
 // after a huge trigonometric argument) live as long as the thread; a thread
 // that constructed a handle frees them when it ends.
 
+#include <gmp.h>
 #include <mpc.h>
 #include <mpfr.h>
 
@@ -48,15 +49,15 @@ class mpfr_thread_scope {
     mpfr_set_emax(mpfr_get_emax_max());
   }
 
+  // A leave without its enter would wrap the depth and keep the module's
+  // state for good; it is refused.
   static void leave() {
     saved_state& s = state();
-    if (--s.depth != 0) return;
+    if (s.depth == 0 || --s.depth != 0) return;
     mpfr_set_emin(s.emin);
     mpfr_set_emax(s.emax);
     mpfr_flags_restore(s.flags, MPFR_FLAGS_ALL);
   }
-
-  static unsigned depth() { return state().depth; }
 
  private:
   static saved_state& state() {
@@ -118,6 +119,16 @@ class mpc_value {
 
  private:
   mpc_t value_;
+};
+
+// A GNU MP integer, freed with its scope. GMP's own state is not per
+// thread, so it needs no scope of its own.
+struct owned_integer {
+  mpz_t value;
+  owned_integer() { mpz_init(value); }
+  ~owned_integer() { mpz_clear(value); }
+  owned_integer(const owned_integer&) = delete;
+  owned_integer& operator=(const owned_integer&) = delete;
 };
 
 }  // namespace quarnel_numbers

@@ -147,13 +147,6 @@ T apply_mpfr(mpfr_unary function, const decimal_fields<typename T::backend_type>
 // ---------------------------------------------------------------------------
 // Powers
 
-struct owned_integer {
-  mpz_t value;
-  owned_integer() { mpz_init(value); }
-  ~owned_integer() { mpz_clear(value); }
-  owned_integer(const owned_integer&) = delete;
-  owned_integer& operator=(const owned_integer&) = delete;
-};
 
 // |value| = m 10^s with m not divisible by 10; returns s. Nonzero values.
 template <class Backend>

@@ -30,7 +30,8 @@
 //                                (core/binary_conversion.hpp); sin, cos, tan
 //                                in complex_trigonometric_functions.hpp,
 //                                asin, acos, atan in
-//                                complex_inverse_functions.hpp, z^w in
+//                                complex_inverse_functions.hpp, log in
+//                                complex_logarithm.hpp, z^w in
 //                                complex_power.hpp
 //
 // Differentiation (calculate_derivative)

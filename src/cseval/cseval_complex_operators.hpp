@@ -2,6 +2,7 @@
 
 #include "core/complex_functions.hpp"
 #include "core/complex_inverse_functions.hpp"
+#include "core/complex_logarithm.hpp"
 #include "core/complex_power.hpp"
 #include "core/complex_trigonometric_functions.hpp"
 #include "cseval/cseval_common_operators.hpp"
@@ -95,7 +96,7 @@ T cseval_complex<T>::_atan(T a) {
 
 template <class T>
 T cseval_complex<T>::_log(T a) {
-  return quarnel_numbers::complex_function(mpc_log, a);
+  return quarnel_numbers::complex_log(a);
 }
 
 template <class T>

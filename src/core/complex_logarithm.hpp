@@ -1,0 +1,50 @@
+#pragma once
+
+// The principal logarithm of the complex number type:
+//   log z = log |z| + i atan2(y, x).
+// The imaginary part is MPFR's atan2, correctly rounded at once, with annex
+// G's signs (the sign of a zero y picks the side of the cut). The real part
+// is log_modulus under the rounding test of complex_rounding.hpp: within
+// 2^(2-p) of itself relatively, so 2 bits lost, and a spare one for the
+// exponent of the computed value; it is +0 exactly where |z| = 1, the only
+// finite z whose log |z| is a number of the part type (elsewhere it is
+// transcendental), so the test always ends on the first tries.
+//
+// When MPC is called: zeros, infinities and NaN (annex G's values, at once),
+// and z with |z|^2 - 1 at least 2^-15 in magnitude, where MPC's loop rounds
+// log |z| on its first try and is a little quicker than the pieces at the
+// lowest precisions. Next to the unit circle MPC's loop raises its precision
+// until it sees past the cancellation: 8 s at 8192 digits for 0.6 + 0.8i,
+// and without end for 1 + 2^-100000000 i.
+
+#include <boost/multiprecision/number.hpp>
+#include <mpc.h>
+#include <mpfr.h>
+
+#include "core/binary_conversion.hpp"
+#include "core/complex_functions.hpp"
+#include "core/complex_rounding.hpp"
+#include "core/library_values.hpp"
+#include "core/modulus_near_one.hpp"
+
+namespace quarnel_numbers {
+
+template <class T>
+T complex_log(const T& z) {
+  using Part = complex_part_t<T>;
+  constexpr mpfr_prec_t bits = binary_bits<Part>();
+  const complex_parts_in_mpfr<T> parts(z);
+  mpfr_srcptr x = parts.x.get();
+  mpfr_srcptr y = parts.y.get();
+  if (!parts.finite() || !next_to_unit_circle(x, y)) return complex_function(mpc_log, z);
+  mpfr_value angle(bits);
+  mpfr_atan2(angle.get(), y, x, MPFR_RNDN);
+  const T modulus = complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {
+    log_modulus(re, x, y);
+    mpfr_set_zero(im, 1);
+    return mpfr_prec_t{3};
+  });
+  return T(modulus.real(), binary_from_mpfr<Part>(angle.get()));
+}
+
+}  // namespace quarnel_numbers
