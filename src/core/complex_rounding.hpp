@@ -34,15 +34,17 @@ inline bool rounds_certainly(mpfr_srcptr x, mpfr_exp_t correct, mpfr_prec_t bits
 // compute(re, im) sets both parts at their own precision, the working one,
 // and returns the bits it may lose: each regular part is within
 // 2^(EXP(part) - work + lost) of the true value. The working precisions are
-// bits + 64, 2 bits + 64 and 4 bits + 64, so a call costs at most a few
-// times the first try.
+// bits + 32, 2 bits + 64 and 4 bits + 64, so a call costs at most a few
+// times the first try. The first fails only within about 2^-24 of an ulp
+// from a midpoint; 32 bits rather than 64 keep it a limb narrower at the
+// lowest precisions, a quarter of the cost of asin and acos at 24 digits.
 template <class T, class Compute>
 T complex_from_parts(Compute compute) {
   using Part = complex_part_t<T>;
   constexpr mpfr_prec_t bits = binary_bits<Part>();
   constexpr int tries = 3;
   for (int attempt = 0;; ++attempt) {
-    const mpfr_prec_t work = (bits << attempt) + 64;
+    const mpfr_prec_t work = (bits << attempt) + (attempt == 0 ? 32 : 64);
     mpfr_value re(work), im(work);
     const mpfr_prec_t lost = compute(re.get(), im.get());
     const mpfr_exp_t correct = work - lost;
