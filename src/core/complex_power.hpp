@@ -321,9 +321,9 @@ inline bool small_integer_exponent(mpfr_srcptr a, mpfr_srcptr b, long& n) {
 //
 // In the upper half plane, the first that applies:
 //   a real exponent m/2^k whose power is exact with integers of at most
-//     twice the part's bits: exact_real_power, which finds it by integer arithmetic
-//     (MPC finds such powers by raising its precision, 13 ms for (1+i)^4 at
-//     8192 digits, and its integer power then runs its general loop);
+//     twice the part's bits: exact_real_power, by integer arithmetic (MPC
+//     finds such powers by raising its precision, and its integer power
+//     then runs its general loop: 13 ms for (1+i)^4 at 8192 digits);
 //   an integer exponent of at most kMaxIntegerExponentBits bits with the
 //     parts of z within 16 bits of each other in exponent: MPC's integer
 //     power, a few products (0.03-0.25 ms at 8192 digits where its general

@@ -42,11 +42,17 @@ inline void modulus_squared_minus_one(mpfr_ptr out, mpfr_srcptr x, mpfr_srcptr y
   if (mpfr_zero_p(out)) mpfr_set_zero(out, 1);
 }
 
-// Whether |z|^2 - 1 is below 2^-15 in magnitude (z finite): then only
-// max(|x|, |y|) in [1/2, 2) can hold it, and one rounding to 32 bits tells.
+// Whether |z|^2 - 1 is nonzero and below 2^-15 in magnitude (z finite):
+// then only max(|x|, |y|) in [1/2, 2) can hold it. There the parts as
+// doubles give |z|^2 - 1 within 2^-48, which settles every z farther than
+// 2^-14 from the circle at the cost of a few flops; one rounding to 32 bits
+// tells for the rest.
 inline bool next_to_unit_circle(mpfr_srcptr x, mpfr_srcptr y) {
   mpfr_srcptr u = mpfr_cmpabs(y, x) > 0 ? y : x;
   if (!mpfr_regular_p(u) || (mpfr_get_exp(u) != 0 && mpfr_get_exp(u) != 1)) return false;
+  const double xd = mpfr_get_d(x, MPFR_RNDN), yd = mpfr_get_d(y, MPFR_RNDN);
+  const double estimate = xd * xd + yd * yd - 1;
+  if (estimate > 0x1p-14 || estimate < -0x1p-14) return false;
   mpfr_value offset(32);
   modulus_squared_minus_one(offset.get(), x, y);
   return !mpfr_zero_p(offset.get()) && mpfr_get_exp(offset.get()) <= -15;
