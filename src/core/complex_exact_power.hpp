@@ -17,6 +17,7 @@
 // so every principal root stays there. Zero parts come out as +0.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <gmp.h>
 #include <mpfr.h>
@@ -52,6 +53,8 @@ struct gaussian_dyadic {
 inline bool from_parts(gaussian_dyadic& g, mpfr_srcptr x, mpfr_srcptr y, long most) {
   mpfr_exp_t ex = 0, ey = 0;
   const bool x_zero = mpfr_zero_p(x), y_zero = mpfr_zero_p(y);
+  // The gap alone settles most refusals before any significand is copied.
+  if (!x_zero && !y_zero && std::abs(mpfr_get_exp(x) - mpfr_get_exp(y)) > most) return false;
   if (!x_zero) ex = mpfr_get_z_2exp(g.re.value, x);
   if (!y_zero) ey = mpfr_get_z_2exp(g.im.value, y);
   if (x_zero) ex = ey;
