@@ -27,9 +27,11 @@ import decimal
 import math
 import sys
 from contextlib import contextmanager
+from fractions import Fraction
 from typing import NamedTuple
 
 import mpmath
+from mpmath.libmp import from_man_exp
 
 from _quarnel import Quarnel
 
@@ -248,6 +250,29 @@ def correct_digits(got, want):
 # ---------------------------------------------------------------- checks
 
 
+def compared_parts(text, want, precision, zeros=()):
+    """The parts of a result text that are to be compared by value with the
+    parts of the truth `want` (an mpmath value, or a list of parts), as
+    (where, part, truth); the parts named in `zeros` ("0" a zero of either
+    sign, "+0" or "-0") and those whose truth is zero are checked here by
+    class and sign."""
+    digits = working_digits(precision) + 20
+    got = read_derivative(text, digits) if text.startswith("(") else read_value(text, digits)
+    truths = list(want) if isinstance(want, (list, tuple)) else parts_of(want)
+    zeros = list(zeros) + [None] * (len(truths) - len(zeros))
+    assert len(got) == len(truths), (text, want)
+    for index, (part, true, zero) in enumerate(zip(got, truths, zeros)):
+        where = f"part {index} of {text!r}" if len(got) > 1 else repr(text)
+        if zero is not None:
+            assert part.kind in ("+0", "-0"), f"{where} should be zero"
+            assert zero == "0" or part.kind == zero, f"{where} should be {zero}"
+            continue
+        if true == 0:
+            assert part.kind in ("+0", "-0"), f"{where} should be zero"
+            continue
+        yield where, part, true
+
+
 def assert_digits(text, want, precision, zeros=(), need=None):
     """Every part of a result text has at least `need` (default P-1) correct
     significant digits of the truth `want`; a complex result's parts are
@@ -255,26 +280,114 @@ def assert_digits(text, want, precision, zeros=(), need=None):
     the limit: for each part None (compared by digits), "0" (a zero of
     either sign), "+0" or "-0"."""
     need = precision - 1 if need is None else need
-    digits = working_digits(precision) + 20
-    got = read_derivative(text, digits) if text.startswith("(") else read_value(text, digits)
-    truths = parts_of(want)
-    zeros = list(zeros) + [None] * (len(truths) - len(zeros))
-    assert len(got) == len(truths), (text, want)
     with long_int_texts(), mpmath.workdps(working_digits(precision) + 20):
-        for index, (part, true, zero) in enumerate(zip(got, truths, zeros)):
-            where = f"part {index} of {text!r}" if len(got) > 1 else repr(text)
-            if zero is not None:
-                assert part.kind in ("+0", "-0"), f"{where} should be zero"
-                assert zero == "0" or part.kind == zero, f"{where} should be {zero}"
-                continue
-            if true == 0:
-                assert part.kind in ("+0", "-0"), f"{where} should be zero"
-                continue
+        for where, part, true in compared_parts(text, want, precision, zeros):
             assert part.kind == "finite", f"{where} should be {mpmath.nstr(true, 20)}"
             right = correct_digits(part.value, true)
             assert right >= need, (
                 f"{where} has {right:.1f} correct digits of {need} needed; "
                 f"truth {mpmath.nstr(true, min(precision + 5, 80))}"
+            )
+
+
+# ---------------------------------------------------------------- held bits
+
+
+def part_bits(precision):
+    """The bits of a complex part at a precision (the number library's
+    count for a binary float of that many decimal digits)."""
+    return precision * 1000 // 301 + (2 if precision * 1000 % 301 else 1)
+
+
+def exact(value):
+    """A finite mpmath value (or a Fraction or an integer) as a Fraction."""
+    if not isinstance(value, mpmath.mpf):
+        return Fraction(value)
+    sign, mantissa, exponent, _ = value._mpf_
+    magnitude = Fraction(mantissa << exponent) if exponent >= 0 else Fraction(mantissa, 1 << -exponent)
+    return -magnitude if sign else magnitude
+
+
+def binary_exponent(value):
+    """The e with 2^e <= |value| < 2^(e+1) of a nonzero Fraction."""
+    n, d = abs(value.numerator), value.denominator
+    e = n.bit_length() - d.bit_length()
+    return e - 1 if n << max(0, -e) < d << max(0, e) else e
+
+
+def last_bit(value, bits):
+    """The unit of the last of `bits` bits of a nonzero Fraction."""
+    return Fraction(2) ** (binary_exponent(value) - bits + 1)
+
+
+def rounded(value, bits):
+    """A finite mpmath value, Fraction or integer rounded to `bits`
+    significant bits, to nearest with ties to even, as an mpmath value: by
+    mpmath's exact rounding of its mantissa, or by integer arithmetic."""
+    if isinstance(value, mpmath.mpf):
+        sign, mantissa, exponent, _ = value._mpf_
+        return mpmath.mp.make_mpf(from_man_exp(-mantissa if sign else mantissa, exponent, bits, "n"))
+    value = Fraction(value)
+    if value == 0:
+        return mpmath.mpf(0)
+    n, d = abs(value.numerator), value.denominator
+    shift = bits - 1 - binary_exponent(value)
+    quotient, remainder = divmod(n << shift, d) if shift >= 0 else divmod(n, d << -shift)
+    half = 2 * remainder - (d << max(0, -shift))
+    if half > 0 or (half == 0 and quotient & 1):
+        quotient += 1
+    return mpmath.mp.make_mpf(from_man_exp(quotient if value > 0 else -quotient, -shift))
+
+
+def units_of_last_bit(difference, value, bits):
+    """An exact difference of mpmath values in units of the last of `bits`
+    bits of a nonzero value."""
+    _, _, exponent, size = value._mpf_
+    return mpmath.ldexp(difference, bits - exponent - size)
+
+
+def exact_part_digits(precision):
+    """Digits enough for a part text to name one number of the part's bits:
+    a dozen beyond the precision."""
+    return precision + 12
+
+
+def held(part, precision):
+    """The number of the part's bits that a finite part text names, as an
+    exact mpmath value. A text of exact_part_digits lies far closer to one
+    such number than half a unit of its last bit; it must, or the text did
+    not pin the part down."""
+    bits = part_bits(precision)
+    value = rounded(part.value, bits)
+    off = units_of_last_bit(mpmath.fsub(part.value, value, exact=True), value, bits)
+    assert abs(off) <= mpmath.mpf(2) ** -3, f"{part.text} names no number of {bits} bits"
+    return value
+
+
+def held_parts(expression, values, precision):
+    """The parts that the module holds for a complex argument expression, as
+    `stored` reads them but with the exact values of their bits: at 1024
+    digits and up the working digits of `stored` may stop short of the last
+    bits of a part such as 0.6."""
+    return [
+        part._replace(value=held(part, precision)) if part.kind == "finite" else part
+        for part in stored(expression, values, precision)
+    ]
+
+
+def assert_rounded(text, want, precision, zeros=()):
+    """Every part of a result text is the part of `want` (an mpmath truth
+    far wider than the part, or exact Fractions) rounded to the part's bits,
+    to nearest with ties to even: every bit held is right. The text needs
+    exact_part_digits; zeros as for assert_digits."""
+    bits = part_bits(precision)
+    with long_int_texts(), mpmath.workdps(working_digits(precision) + 20):
+        for where, part, true in compared_parts(text, want, precision, zeros):
+            assert part.kind == "finite", f"{where} should be finite"
+            got, right = held(part, precision), rounded(true, bits)
+            assert got == right, (
+                f"{where} is {mpmath.nstr(units_of_last_bit(mpmath.fsub(got, right, exact=True), right, bits), 3)} "
+                f"units of its last bit off the correctly rounded {mpmath.nstr(right, 30)}"
             )
 
 
