@@ -23,33 +23,16 @@
 #include "core/modulus_near_one.hpp"
 #include "core/numbers.hpp"
 
+#include "test_mpfr_support.hpp"
+
 namespace {
 
 using namespace quarnel_numbers;
 
-std::string text(mpfr_srcptr v) {
-  char* s = nullptr;
-  mpfr_asprintf(&s, "%.40Rg", v);
-  std::string out(s);
-  mpfr_free_str(s);
-  if (mpfr_zero_p(v) && mpfr_signbit(v)) out = "-" + out;
-  return out;
-}
+using quarnel_test::identical;
+using quarnel_test::random_state;
 
-bool identical(mpfr_srcptr a, mpfr_srcptr b) {
-  return mpfr_equal_p(a, b) && mpfr_signbit(a) == mpfr_signbit(b);
-}
-
-struct random_state {
-  explicit random_state(unsigned long seed) {
-    gmp_randinit_default(state);
-    gmp_randseed_ui(state, seed);
-  }
-  ~random_state() { gmp_randclear(state); }
-  random_state(const random_state&) = delete;
-  random_state& operator=(const random_state&) = delete;
-  gmp_randstate_t state;
-};
+std::string text(mpfr_srcptr v) { return quarnel_test::text(v, 40); }
 
 // A point given by its two parts at `bits`; the grids hold them as MPFR
 // values so that nudges by ulps and signed zeros are exact.

@@ -22,6 +22,8 @@
 #include "core/complex_power.hpp"
 #include "core/numbers.hpp"
 
+#include "test_mpfr_support.hpp"
+
 namespace {
 
 using namespace quarnel_numbers;
@@ -29,29 +31,10 @@ using namespace quarnel_numbers;
 // The part precisions of 16, 24 and 1024 digits.
 constexpr mpfr_prec_t kPartBits[] = {55, 81, 3403};
 
-std::string text(mpfr_srcptr v) {
-  char* s = nullptr;
-  mpfr_asprintf(&s, "%.30Rg", v);
-  std::string out(s);
-  mpfr_free_str(s);
-  if (mpfr_zero_p(v) && mpfr_signbit(v)) out = "-" + out;
-  return out;
-}
+using quarnel_test::identical;
+using quarnel_test::random_state;
 
-bool identical(mpfr_srcptr a, mpfr_srcptr b) {
-  return mpfr_equal_p(a, b) && mpfr_signbit(a) == mpfr_signbit(b);
-}
-
-struct random_state {
-  explicit random_state(unsigned long seed) {
-    gmp_randinit_default(state);
-    gmp_randseed_ui(state, seed);
-  }
-  ~random_state() { gmp_randclear(state); }
-  random_state(const random_state&) = delete;
-  random_state& operator=(const random_state&) = delete;
-  gmp_randstate_t state;
-};
+std::string text(mpfr_srcptr v) { return quarnel_test::text(v, 30); }
 
 // z^a by MPC at `wide` bits, which must hold it exactly (MPC then reports
 // no rounding), rounded once to PREC(re) and PREC(im).
