@@ -4,17 +4,15 @@
 // k >= 0), by integer arithmetic on Gaussian integers, rounded once.
 //
 // A base of the part type is a Gaussian integer times a power of two,
-// z = (X + iY) 2^e, so z^m for an integer m is one too, held exactly in a few
-// products, and z^-m = conj(z^m) / |z^m|^2 is one only when |z|^2 is a
-// power of two. For k > 0, z^w is such a
-// power exactly when z has a principal 2^k-th root of that form; each
-// square root is found, or ruled out, by perfect-square tests. Nothing is
-// approximated, so an exact power that lies on a midpoint between two
+// z = (X + iY) 2^e, so z^m for an integer m is one too, and z^-m =
+// conj(z^m) / |z^m|^2 is one only when |z|^2 is a power of two. For k > 0,
+// z^w is such a power exactly when z has a principal 2^k-th root of that
+// form; each square root is found, or ruled out, by perfect-square tests.
+// Nothing is approximated, so an exact power on a midpoint between two
 // numbers of the part type is rounded as it must be, where Ziv's test on an
-// approximation can never decide.
-//
-// The base is in the upper half plane (its imaginary part +0 or positive),
-// so every principal root stays there. Zero parts come out as +0.
+// approximation can never decide. The base is in the upper half plane (its
+// imaginary part +0 or positive), so every principal root stays there. Zero
+// parts come out as +0.
 
 #include <algorithm>
 #include <cstdlib>

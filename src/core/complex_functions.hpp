@@ -1,19 +1,24 @@
 #pragma once
 
-// The elementary functions of the complex number type, computed by GNU MPC:
-// every part correctly rounded to the part type's bits, exact conversions
-// both ways, and the principal values, branch cuts and signed zeros of the
-// C99 standard's annex G (log(2-0i) = log 2 - 0i, sqrt(-4-0i) = -2i).
+// The elementary functions of the complex number type: every part correctly
+// rounded to the part type's bits, exact conversions both ways, and the
+// principal values, branch cuts and signed zeros of the C99 standard's
+// annex G (log(2-0i) = log 2 - 0i, sqrt(-4-0i) = -2i).
 //
-//   complex_function        one function of one operand (sqrt, and MPC's
-//                           own log, asin, ... where they are quick)
+//   complex_function        one function of one operand, by MPC
 //   is_within_a_bit_of_odd_series   whether sin, tan, asin, atan of z are z
 //   complex_exp             exp, by MPFR's exp and sine and cosine
-//   complex_abs             the modulus as a real part
+//   complex_abs             the modulus, with a +0 imaginary part
 //
 // sin, cos and tan are in complex_trigonometric_functions.hpp, asin, acos
 // and atan in complex_inverse_functions.hpp, log in complex_logarithm.hpp,
 // z^w in complex_power.hpp.
+//
+// MPC serves sqrt, abs, exp of infinite or NaN parts, and its own log, asin,
+// ... where they are quick. Its exp takes twice as long as MPFR's pieces at
+// the top of the ladder (1/3 s where e^x leaves the range beside a tiny y);
+// its sin, tan, asin and atan of a tiny z work at a precision growing with
+// the exponent (atan(x + xi): 3 s at x = 1e-4000, no end at 1e-10000).
 
 #include <limits>
 
@@ -58,9 +63,7 @@ T complex_function(mpc_unary function, const T& z) {
 // sin, tan, asin and atan of z are z + O(z^3): for |z| below
 // 2^-(bits/2 + 32) the cube lies more than 2^-(bits + 64) below each part
 // (zero parts, of either sign, stay as they are), so z itself is each part
-// to within its last bit. MPC would round the z^3 term into the result at a
-// working precision that grows with the exponent: atan(x + xi) takes 3 s at
-// x = 1e-4000 and does not finish at 1e-10000.
+// to within its last bit.
 template <class T>
 bool is_within_a_bit_of_odd_series(const T& z) {
   using Backend = typename complex_part_t<T>::backend_type;
@@ -74,15 +77,11 @@ bool is_within_a_bit_of_odd_series(const T& z) {
   return nonzero;
 }
 
-// exp(x + iy) = e^x (cos y + i sin y). MPC's own exp spends about twice as
-// long as one real exp and one sine-and-cosine at the top of the ladder, and
-// a third of a second where e^x leaves the range beside a tiny y, so for all
-// finite parts the products are formed here, under the rounding test of
-// complex_rounding.hpp. Where e^x leaves even MPFR's range it
-// is +inf or +0, and the products give the infinities and zeros the range
-// forces, with the signs of cos y and sin y; a zero y gives e^x +- 0i, the
-// zero kept as annex G has it (exp(x - 0i) = e^x - 0i), where inf * 0 would
-// be NaN. Infinities and NaN go to MPC.
+// exp(x + iy) = e^x (cos y + i sin y) for finite parts. Where e^x leaves
+// even MPFR's range it is +inf or +0, and the products give the infinities
+// and zeros the range forces, with the signs of cos y and sin y; a zero y
+// gives e^x +- 0i as annex G has it (exp(x - 0i) = e^x - 0i), where inf * 0
+// would be NaN.
 template <class T>
 T complex_exp(const T& z) {
   using Part = complex_part_t<T>;
@@ -112,9 +111,9 @@ T complex_exp(const T& z) {
   });
 }
 
-// The modulus, as a complex value with a +0 imaginary part. A modulus that
-// is infinite, from an infinite part or beyond the part type's range, is
-// left to the number library's abs, which raises std::overflow_error there.
+// A modulus that is infinite, from an infinite part or beyond the part
+// type's range, is left to the number library's abs, which raises
+// std::overflow_error there.
 template <class T>
 T complex_abs(const T& z) {
   using Part = complex_part_t<T>;

@@ -1,16 +1,14 @@
 #pragma once
 
-// The inverse trigonometric functions of the complex number type: asin,
-// acos and atan of finite arguments, put together from MPFR's correctly
-// rounded pieces at a fixed working precision, with Ziv's test of
-// complex_rounding.hpp. MPC's own loops raise their working precision with
-// the exponents of the parts (a part far below the other, a part next to a
-// branch point, a huge part), and never finish on the hyperbola
-// x^2 - y^2 = 1; the forms below lose a bounded number of bits everywhere,
-// and every MPFR call in them costs at most about what it costs at an
-// ordinary argument (none of them allocates by exponent or exponent gap).
-// Infinite and NaN parts, and the poles of atan, stay with MPC, which
-// answers them at once with annex G's values.
+// asin, acos and atan of the complex number type from MPFR's correctly
+// rounded pieces at a fixed working precision, under Ziv's test
+// (complex_rounding.hpp): the forms below lose a bounded number of bits
+// everywhere, and no MPFR call in them costs much more than at an ordinary
+// argument (none allocates by exponent or exponent gap). MPC, whose loops
+// raise their precision with the exponents of the parts (a part far below
+// the other, next to a branch point, huge) and never finish on the hyperbola
+// x^2 - y^2 = 1, serves only infinite and NaN parts and the poles of atan,
+// at once and with annex G's values.
 //
 //   complex_asin, complex_acos   by Hull, Fairgrieve and Tang's regions
 //   complex_atan                 by Kahan's real and imaginary parts
@@ -21,9 +19,9 @@
 // each rounding to nearest adds at most 1, a sum of terms of one sign keeps
 // the largest bound of its terms, a product or quotient adds its factors'
 // bounds, and a function f scales its argument's bound by its condition
-// number |t f'(t) / f(t)|. A part with relative error below 2^k u lies
-// within 2^(EXP - w + k) of the truth, which is the `lost` = k of
-// complex_from_parts. u^2 terms are covered by the spare bit of each k.
+// number |t f'(t) / f(t)|. A part within 2^k u relatively lies within
+// 2^(EXP - w + k) of the truth: the `lost` = k of complex_from_parts, whose
+// spare bit covers the u^2 terms.
 
 #include <boost/multiprecision/number.hpp>
 #include <mpc.h>
@@ -39,8 +37,8 @@ namespace quarnel_numbers {
 
 namespace inverse_detail {
 
-// Hull, Fairgrieve and Tang's arcsine and arccosine, for x, y >= 0 (the
-// signs are restored by symmetry). With R = |z + 1|, S = |z - 1|,
+// Hull, Fairgrieve and Tang's arcsine and arccosine, for x, y >= 0 (signs
+// restored by symmetry). With R = |z + 1|, S = |z - 1|,
 // A = (R + S)/2 >= 1 and B = x/A <= 1:
 //   asin z = asin B + i log(A + sqrt(A^2 - 1)),
 //   acos z = acos B - i log(A + sqrt(A^2 - 1)).
@@ -166,8 +164,8 @@ T complex_asin(const T& z) {
 // takes the sign opposite to y's (acos(x + 0i) = acos x - 0i for |x| <= 1),
 // and for x < 0 the real part is pi - t with t = Re acos(|x| + iy) in
 // [0, pi/2]: t within 12 u of t, pi within u of pi, so the difference, at
-// least pi/2 >= t, is within 12 + 2 + 1 = 15 u. Re acos(-0 + iy) is
-// pi/2, as for +0.
+// least pi/2 >= t, is within 12 + 2 + 1 = 15 u. Re acos(-0 + iy) is pi/2, as
+// for +0.
 template <class T>
 T complex_acos(const T& z) {
   complex_parts_in_mpfr<T> parts(z);
@@ -190,7 +188,7 @@ T complex_acos(const T& z) {
 
 // atan z for x, y >= 0 (atan is odd and atan conj z = conj atan z, so the
 // parts take the signs of x and y, zeros included: the cut x = +-0, |y| > 1
-// is approached from the side of x's sign, Re = +-pi/2):
+// is approached from x's side, Re = +-pi/2):
 //   Re atan z = atan2(2x, (1 - y^2) - x^2) / 2,
 //   Im atan z = log1p(4y / ((1 - y)^2 + x^2)) / 4.
 // The denominator of the real part, 1 - |z|^2, cancels next to the unit
@@ -198,8 +196,7 @@ T complex_acos(const T& z) {
 // quotient bound d of atan2's arguments moves the angle theta by at most
 // |sin theta cos theta| d <= theta d, and atan2 rounds [2]. The imaginary
 // part: 1 - y [1] (exact for y in [0.5, 2]), its square [3], the sum with
-// x^2 [4], the quotient [5], log1p's condition number at most 1 [6]. No sum
-// here is exact at a precision that grows with an exponent gap.
+// x^2 [4], the quotient [5], log1p's condition number at most 1 [6].
 template <class T>
 T complex_atan(const T& z) {
   complex_parts_in_mpfr<T> parts(z);

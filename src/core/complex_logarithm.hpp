@@ -2,20 +2,19 @@
 
 // The principal logarithm of the complex number type:
 //   log z = log |z| + i atan2(y, x).
-// The imaginary part is MPFR's atan2, correctly rounded at once, with annex
-// G's signs (the sign of a zero y picks the side of the cut). The real part
-// is log_modulus under the rounding test of complex_rounding.hpp: within
-// 2^(2-p) of itself relatively, so 2 bits lost, and a spare one for the
-// exponent of the computed value; it is +0 exactly where |z| = 1, the only
-// finite z whose log |z| is a number of the part type (elsewhere it is
-// transcendental), so the test always ends on the first tries.
+// The imaginary part is MPFR's atan2, correctly rounded, with annex G's signs
+// (a zero y's sign picks the side of the cut). The real part is log_modulus
+// under the rounding test of complex_rounding.hpp: within 2^(2-p) of itself
+// relatively, so 2 bits lost and a spare one for the exponent of the computed
+// value. It is +0 exactly where |z| = 1, the only finite z whose log |z| is a
+// number of the part type (elsewhere it is transcendental), so the test
+// always ends on the first tries.
 //
-// When MPC is called: zeros, infinities and NaN (annex G's values, at once),
-// and z with |z|^2 - 1 at least 2^-15 in magnitude, where MPC's loop rounds
-// log |z| on its first try and is a little quicker than the pieces at the
-// lowest precisions. Next to the unit circle MPC's loop raises its precision
-// until it sees past the cancellation: 8 s at 8192 digits for 0.6 + 0.8i,
-// and without end for 1 + 2^-100000000 i.
+// MPC is called for zeros, infinities and NaN (annex G's values, at once) and
+// where ||z|^2 - 1| >= 2^-15: its loop rounds log |z| on its first try there,
+// a little quicker than the pieces at the lowest precisions. Next to the unit
+// circle it raises its precision until it sees past the cancellation: 8 s at
+// 8192 digits for 0.6 + 0.8i, no end for 1 + 2^-100000000 i.
 
 #include <boost/multiprecision/number.hpp>
 #include <mpc.h>

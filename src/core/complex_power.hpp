@@ -2,18 +2,30 @@
 
 // The power z^w of the complex number type.
 //
-//   complex_pow           z^w: special operands and ordinary ones by MPC, the
-//                         rest by power_from_pieces
-//   power_from_pieces     exp(w log z) from MPFR's correctly rounded pieces,
-//                         in a working precision that does not grow with the
-//                         exponents of the parts
+//   complex_pow           z^w, by the first route below that applies
+//   power_from_pieces     exp(w log z) from MPFR's correctly rounded pieces
 //
-// MPC's power raises its working precision with the exponent gap between the
-// parts of z or of w, and with |w log z| at both ends (minutes and gigabytes
-// at (1+1e-300000i)^2.5, (1e-600000000+i)^0.5, 2^(1e-100000 i),
-// (1+i)^1e4000000), and on the negative real axis it finds an exact power
-// such as (-4-0i)^0.5 = -2i on the upper side of the cut whatever the sign of
-// the zero. Both are met here before MPC is called.
+// Zero bases and infinite or NaN parts go to MPC as they are (annex G's
+// values); other powers are taken in the upper half plane, by the first of:
+//   exact_real_power, for a real exponent m/2^k whose power is exact with
+//     integers of at most twice the part's bits (MPC finds those by raising
+//     its precision, its integer power then running its general loop: 13 ms
+//     for (1+i)^4 at 8192 digits);
+//   MPC's integer power, for an integer exponent below 2^24 with the parts of
+//     z within 16 bits of each other in exponent: about log2 |n| squarings,
+//     0.03-0.25 ms at 8192 digits where its general power takes 15 ms;
+//   MPC's power, for ordinary operands (ordinary_for_mpc);
+//   power_from_pieces, or NaN past the bound on the angle.
+// MPC's power raises its precision with the exponent gap between the parts
+// of z or of w, with |w log z| at both ends and next to |z| = 1: at 24 digits
+// 2-4 times its ordinary cost at a gap of 8 bits or |w| = 255, 200 times at a
+// gap of 1e-1000; (0.6+0.8i)^2.5 (|z|^2 - 1 about 2^-bits) 40 times at 1024
+// digits, over 20 s at 8192; minutes and gigabytes at (1+1e-300000i)^2.5,
+// (1e-600000000+i)^0.5, 2^(1e-100000 i), (1+i)^1e4000000. The pieces, at a
+// precision that does not grow with the parts' exponents, cost about the same
+// everywhere and less than MPC from a few hundred digits on. On the negative
+// real axis MPC puts an exact power such as (-4-0i)^0.5 = -2i on the upper
+// side of the cut whatever the sign of the zero.
 
 #include <algorithm>
 
@@ -33,8 +45,7 @@
 namespace quarnel_numbers {
 namespace power_detail {
 
-// Integer exponents below 2^24 in magnitude go to MPC's integer power, which
-// squares about log2 |n| times.
+// Integer exponents below 2^24 in magnitude go to MPC's integer power.
 constexpr mpfr_exp_t kMaxIntegerExponentBits = 24;
 
 // Where the pieces cannot decide, an exact power is looked for while its
@@ -64,12 +75,7 @@ inline mpfr_exp_t exponent_gap(mpfr_srcptr u, mpfr_srcptr v) {
 // those of w, within 16 bits of each other in exponent or one of them zero,
 // 2^-9 <= |w| < 2^8, and |z| not within 2^-16 of 1 unless it is 1 (z = +-1,
 // +-i) or z is real and positive and w real (MPFR's power then, always
-// quick). MPC's time grows with each of these quantities beyond such bounds:
-// at 24 digits 2-4 times its ordinary cost at a gap of 8 bits or |w| = 255,
-// 200 times at a gap of 1e-1000; (0.6+0.8i)^2.5, where |z|^2 - 1 is about
-// 2^-bits, takes 40 times the ordinary power at 1024 digits and more than
-// 20 s at 8192. The pieces cost about the same everywhere, and less than MPC
-// from a few hundred digits on.
+// quick).
 inline bool ordinary_for_mpc(mpfr_srcptr x, mpfr_srcptr y, mpfr_srcptr a, mpfr_srcptr b) {
   constexpr mpfr_exp_t gap = 16;
   if (exponent_gap(x, y) > gap || exponent_gap(a, b) > gap) return false;
@@ -135,16 +141,15 @@ inline int quarter_turns(mpfr_ptr fraction, mpfr_srcptr a, int q) {
 }
 
 // w log z = rho + i theta for z = x + iy (y >= +0, z != 0) and w = a + ib,
-// with theta reduced by its exact quarter turns: theta = turns pi/2 + alpha
-// (mod 2 pi). At working precision p, with lambda = log |z| (log_modulus,
-// within 2^(2-p) of itself relatively), arg z = q pi/4 + rest
-// (eighth_turns, rest within 2^(1-p)) and phi = q pi/4 + rest (within
-// 2^(3-p) relatively: |rest| <= pi/4 <= |phi| once q > 0):
+// theta = turns pi/2 + alpha (mod 2 pi) with its exact quarter turns taken
+// out. At working precision p, with lambda = log |z| (log_modulus, within
+// 2^(2-p) relatively), arg z = q pi/4 + rest (eighth_turns, rest within
+// 2^(1-p)) and phi = q pi/4 + rest (within 2^(3-p) relatively:
+// |rest| <= pi/4 <= |phi| once q > 0):
 //   rho   = a lambda - b phi                          (one fmms)
 //   alpha = f pi/4 + (a rest + b lambda)              (fmma, a product, a sum)
-// Every error below is bounded by the magnitudes of the terms, never by the
-// result, so cancellation between the terms costs accuracy but not the
-// bound:
+// Each error is bounded by the magnitudes of the terms, never by the result,
+// so cancellation costs accuracy but not the bound:
 //   |rho~ - rho|     <= 2^-p (4|a lambda| + 8|b phi| + |rho~|)
 //                    < 2^(rho_scale + 4 - p)
 //   |alpha~ - alpha| <= 2^-p (2|a rest| + 4|b lambda| + |s~| + 2|f| + |alpha~|)
@@ -211,9 +216,8 @@ inline void turn(mpfr_ptr c, mpfr_ptr s, int turns) {
 // with the sign of its cosine or sine (a part could stay finite only if
 // that factor were below 2^-(4 10^9), which no angle of these operands comes
 // near except exactly, and exact zeros come out exactly); otherwise a modulus
-// term beyond the bound also gives NaN. Then Ziv's loop at
-// p = bits 2^k + 64 + (the exponent of the largest term), k = 0, 1, 2, keeps
-// the first result that rounds certainly, the last one whatever it says.
+// term beyond the bound also gives NaN. Ziv's loop then runs at
+// p = bits 2^k + 64 + (the exponent of the largest term), k = 0, 1, 2.
 // Each part e^rho~ t~ (t~ the rotated cosine or sine of alpha~) is within
 //   |part| (2 |rho~ - rho| + 3 2^-p + |alpha~ - alpha| / |t|)
 //   < 2^(EXP(part) - p + lost),
@@ -312,24 +316,10 @@ inline bool small_integer_exponent(mpfr_srcptr a, mpfr_srcptr b, long& n) {
 // imaginary part -0 where the base's imaginary part is -0 or negative, so
 // that conj(z)^w = conj(z^w) for every real w (i^4 = 1 + 0i,
 // (-i)^4 = 1 - 0i, (1 - i)^4 = -4 - 0i, (0.5 + 0i)^-2 = 4 + 0i).
-//
-// Special operands (a zero base, an infinite or NaN part) go to MPC as they
-// are, with annex G's values. Every other power is computed in the upper
-// half plane and conjugated back below it: log(conj z) = conj(log z)
-// exactly, so z^w = conj(conj(z)^conj(w)), and a base on the cut with a -0
-// imaginary part takes the lower side, exact powers too ((-4-0i)^0.5 = -2i).
-//
-// In the upper half plane, the first that applies:
-//   a real exponent m/2^k whose power is exact with integers of at most
-//     twice the part's bits: exact_real_power, by integer arithmetic (MPC
-//     finds such powers by raising its precision, and its integer power
-//     then runs its general loop: 13 ms for (1+i)^4 at 8192 digits);
-//   an integer exponent of at most kMaxIntegerExponentBits bits with the
-//     parts of z within 16 bits of each other in exponent: MPC's integer
-//     power, a few products (0.03-0.25 ms at 8192 digits where its general
-//     power takes 15 ms);
-//   ordinary operands (ordinary_for_mpc): MPC's power;
-//   the rest: power_from_pieces, or NaN past the bound on the angle.
+// Every power but the special ones is computed in the upper half plane and
+// conjugated back below it: log(conj z) = conj(log z) exactly, so
+// z^w = conj(conj(z)^conj(w)), and a base on the cut with a -0 imaginary
+// part takes the lower side, exact powers too ((-4-0i)^0.5 = -2i).
 template <class T>
 T complex_pow(const T& z, const T& w) {
   using Part = complex_part_t<T>;

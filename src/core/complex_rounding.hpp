@@ -1,14 +1,13 @@
 #pragma once
 
-// Ziv's strategy for complex results that are put together here from MPFR's
-// correctly rounded pieces (where MPC's own loops would raise their working
-// precision with the exponents of the parts): each part is computed at a
-// working precision with a stated error bound, and it leaves only when that
-// bound proves its rounding to the part's bits. A few tries at more bits
-// follow; the last one is kept whatever the test says, so no argument can
-// hold a call for long. Only a result that lies on (or next to) a midpoint
-// between two values of the part type reaches it, and there the
-// approximation is within 2^-(4 bits) of the truth, so within an ulp.
+// Ziv's strategy for complex results put together from MPFR's correctly
+// rounded pieces, where MPC's loops would raise their working precision with
+// the exponents of the parts: each part is computed at a working precision
+// with a stated error bound, and leaves once that bound proves its rounding
+// to the part's bits. The last of a few wider tries is kept whatever the test
+// says, so no argument holds a call for long; only a result on or next to a
+// midpoint between two values of the part type reaches it, and there it is
+// within 2^-(4 bits) of the truth, so within an ulp.
 //
 //   rounds_certainly     the rounding test on one approximation
 //   complex_from_parts   the loop over working precisions
@@ -23,21 +22,20 @@ namespace quarnel_numbers {
 // Whether every value within 2^(EXP(x) - correct) of x rounds to nearest at
 // `bits` as x does. Zeros, infinities and NaN are taken as they are: a
 // computation reports one only where it is the value itself. No inexact flag
-// is passed on, so the test need not tell an exact result from one beside it
-// (MPFR's bits + 1 idiom would, and would send every exact result through
-// all the tries).
+// is passed on, so an exact result need not be told from one beside it
+// (MPFR's bits + 1 idiom would send every exact result through all the tries).
 inline bool rounds_certainly(mpfr_srcptr x, mpfr_exp_t correct, mpfr_prec_t bits) {
   if (!mpfr_regular_p(x)) return true;
   return correct > 0 && mpfr_can_round(x, correct, MPFR_RNDN, MPFR_RNDN, bits) != 0;
 }
 
-// compute(re, im) sets both parts at their own precision, the working one,
-// and returns the bits it may lose: each regular part is within
-// 2^(EXP(part) - work + lost) of the true value. The working precisions are
-// bits + 32, 2 bits + 64 and 4 bits + 64, so a call costs at most a few
-// times the first try. The first fails only within about 2^-24 of an ulp
-// from a midpoint; 32 bits rather than 64 keep it a limb narrower at the
-// lowest precisions, a quarter of the cost of asin and acos at 24 digits.
+// compute(re, im) sets both parts at the working precision and returns the
+// bits it may lose: each regular part is within 2^(EXP(part) - work + lost)
+// of the true value. The tries, at bits + 32, 2 bits + 64 and 4 bits + 64,
+// cost at most a few times the first, which fails only within about 2^-24 of
+// an ulp from a midpoint; 32 spare bits rather than 64 keep it a limb
+// narrower at the lowest precisions (a quarter of the cost of asin and acos
+// at 24 digits).
 template <class T, class Compute>
 T complex_from_parts(Compute compute) {
   using Part = complex_part_t<T>;

@@ -1,35 +1,32 @@
 #pragma once
 
-// sin, cos and tan of the complex number type, put together from MPFR's
-// correctly rounded real pieces. MPC's own sin, cos and tan raise their
-// working precision with the exponent gap between the parts (seconds for a
-// part of 1e-300000 beside one of 0.5, far longer for the tan); the
-// formulas below have no cancellation, so a fixed working precision serves
-// every pair of finite parts, and Ziv's test (complex_rounding.hpp) keeps
-// the parts correctly rounded wherever it passes.
+// sin, cos and tan of the complex number type from MPFR's correctly rounded
+// real pieces. The formulas have no cancellation, so a fixed working
+// precision serves every pair of finite parts, under Ziv's test
+// (complex_rounding.hpp).
 //
 //   beyond_reduction   whether a real part is too large to reduce by pi/2
 //   complex_sin        sin x cosh y + i cos x sinh y
 //   complex_cos        cos x cosh y - i sin x sinh y
 //   complex_tan        Kahan's form, from tan x and sinh y
 //
-// Error bounds: each MPFR call below rounds to nearest at the working
-// precision w, so its result is within u = 2^-w of the exact value
-// relatively. A value formed from exact inputs by k such roundings, through
-// products, quotients and sums of positive terms only, is within
-// (1+u)^k - 1 < 1.02 k u of its true value relatively, so within
-// 2^(EXP + ceil(log2(1.02 k)) - w) absolutely, EXP being the exponent of the
-// computed value: the bits each formula reports as lost. A piece that
-// leaves even MPFR's exponent range (beyond 2^(2^62)) makes the part an
-// infinity or a zero, which is what the part type's far narrower range
-// forces on the true value there.
+// Error bounds: k roundings to nearest at the working precision w
+// (u = 2^-w), from exact inputs through products, quotients and sums of
+// positive terms only, leave a value within (1+u)^k - 1 < 1.02 k u of the
+// truth relatively, so within 2^(EXP + ceil(log2(1.02 k)) - w), EXP the
+// exponent of the computed value: the bits each formula reports as lost. A
+// piece beyond even MPFR's exponent range (2^(2^62)) makes the part an
+// infinity or a zero, which the part type's far narrower range forces.
 //
-// A finite real part beyond the reduction bound gives NaN first, whatever
-// the imaginary part: MPC would reduce it by pi at full size, beside an
-// infinite imaginary part too. Other infinite and NaN parts go to MPC, which
-// is quick there and gives annex G's values, and so do sin and cos of parts
-// of moderate size (both_moderate); zero parts come out with the signs MPC
-// gives them.
+// A finite real part beyond the reduction bound gives NaN first, whatever the
+// imaginary part (MPC would reduce it by pi at full size, beside an infinite
+// imaginary part too). MPC serves other infinite and NaN parts (quick, annex
+// G's values), and sin and cos with both parts in [1/16, 16) (both_moderate),
+// where its loops never raise the precision far: it rounds correctly there
+// too and is as quick, a tenth quicker at the lowest precisions. Elsewhere it
+// raises its precision with the exponent gap between the parts: seconds for a
+// part of 1e-300000 beside one of 0.5, far longer for the tan. Zero parts
+// come out with the signs MPC gives them.
 
 #include <initializer_list>
 
@@ -45,7 +42,6 @@
 
 namespace quarnel_numbers {
 
-// True when a finite part is too large to reduce by pi/2 within the bound.
 template <class Part>
 bool beyond_reduction(const Part& part) {
   return beyond_exponent(part, kMaxTrigonometricExponent);
@@ -65,11 +61,7 @@ bool below_exponent(const Part& part, long limit) {
   return part.backend().exponent() == Backend::exponent_zero || part.backend().exponent() < limit;
 }
 
-// MPC's sin and cos are about a tenth quicker than the formulas below at the
-// lowest precisions (their working precision stays closer to the parts'),
-// and as quick as them wherever both parts lie in [1/16, 16): their loops
-// then never raise the precision far. Both round correctly there, so which
-// one computes does not show in the result.
+// Both parts nonzero and in [1/16, 16), where MPC's sin and cos are quick.
 template <class T>
 bool both_moderate(const T& z) {
   for (const auto& part : {z.real(), z.imag()}) {
@@ -93,8 +85,8 @@ T with_real(T z, const complex_part_t<T>& real) {
 // sinh y, correctly rounded (1 rounding), and cosh y = sqrt(1 + sinh^2 y),
 // within 3 roundings (the square 3, the sum of positives 4, the root half of
 // that and its own). MPFR's sinh_cosh raises its precision with the exponent
-// of a tiny y (seconds at 1e-300000) where sinh alone and this root take
-// their short series; it is no quicker elsewhere.
+// of a tiny y (seconds at 1e-300000), where sinh and this root take their
+// short series, and is no quicker elsewhere.
 inline void sinh_and_cosh(mpfr_srcptr y, mpfr_ptr sinh_y, mpfr_ptr cosh_y) {
   mpfr_sinh(sinh_y, y, MPFR_RNDN);
   mpfr_sqr(cosh_y, sinh_y, MPFR_RNDN);
@@ -102,11 +94,11 @@ inline void sinh_and_cosh(mpfr_srcptr y, mpfr_ptr sinh_y, mpfr_ptr cosh_y) {
   mpfr_sqrt(cosh_y, cosh_y, MPFR_RNDN);
 }
 
-// sin z (sine) or cos z: the real pieces at the working precision and a
-// product per part: sin x cosh y and cos x cosh y take 5 roundings, so 3 bits
-// lost, cos x sinh y and sin x sinh y 3. A zero x has a zero sine, and cosh y
-// may be infinite beside it: there the part is the zero itself, with the
-// sign that the product with a finite cosh y would give.
+// sin z (sine) or cos z, a product of pieces per part: sin x cosh y and
+// cos x cosh y take 5 roundings, so 3 bits lost, cos x sinh y and
+// sin x sinh y 3. A zero x has a zero sine, and cosh y may be infinite beside
+// it: there the part is the zero itself, with the sign that the product with
+// a finite cosh y would give.
 inline mpfr_prec_t sine_or_cosine(bool sine, mpfr_srcptr x, mpfr_srcptr y, mpfr_ptr re, mpfr_ptr im) {
   const mpfr_prec_t work = mpfr_get_prec(re);
   if (mpfr_zero_p(x)) {
@@ -225,9 +217,9 @@ T complex_sin(const T& z) {
 }
 
 // Below 2^-(bits/2 + 2) in both parts, the real part 1 - (x^2 - y^2)/2 + ...
-// is within 2^-(bits+3) of 1, so rounds to 1 and is set here, and the
-// imaginary part is taken from its series (small_parts), whose cost does not
-// grow as the parts shrink as that of sin x and sinh y at 4 bits would.
+// is within 2^-(bits+3) of 1, so rounds to 1, and the imaginary part comes
+// from its series (small_parts), whose cost, unlike that of sin x and sinh y
+// at 4 bits, does not grow as the parts shrink.
 template <class T>
 T complex_cos(const T& z) {
   using namespace trigonometric_detail;
@@ -264,9 +256,9 @@ T complex_cos(const T& z) {
 //
 // Where |y| >= bits/2 + 2, s^2 > 2^(bits+2) and the imaginary part is within
 // max(1, beta/2)/(1 + beta s^2) <= 1/s^2 < 2^-(bits+2) of sign(y), so rounds
-// to it; it is set here, which spares cosh y and the quotient inf/inf where
-// s^2 leaves even MPFR's range. There the real part t/inf is the zero of
-// t's sign, which it has long underflowed to.
+// to it; setting it spares cosh y and the quotient inf/inf where s^2 leaves
+// even MPFR's range. There the real part t/inf is the zero of t's sign, which
+// it has long underflowed to.
 template <class T>
 T complex_tan(const T& z) {
   using namespace trigonometric_detail;

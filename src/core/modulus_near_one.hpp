@@ -3,7 +3,7 @@
 // Sums of 1 and the squares of the parts of z = x + iy, exact before their
 // one rounding, and log |z| from them. Next to the unit circle (and, for
 // 1 - x^2 + y^2, next to the hyperbola x^2 - y^2 = 1) the sum cancels, and a
-// rounded square would lose it whole; the exact squares keep every bit.
+// rounded square would lose it whole.
 //
 //   one_plus_signed_squares    1 +- x^2 +- y^2, one rounding
 //   modulus_squared_minus_one  |z|^2 - 1, one rounding
@@ -20,8 +20,7 @@ namespace quarnel_numbers {
 
 // 1 + x_sign x^2 + y_sign y^2 (signs +-1), rounded once to PREC(out): the
 // squares are exact at twice the parts' bits, and mpfr_sum rounds the exact
-// sum of three terms at a cost that does not depend on their exponents (a
-// tiny part beside one next to 1 costs as much as an ordinary one).
+// sum at a cost that does not depend on the terms' exponents.
 inline void one_plus_signed_squares(mpfr_ptr out, mpfr_srcptr x, int x_sign, mpfr_srcptr y, int y_sign) {
   const mpfr_prec_t twice = 2 * std::max(mpfr_get_prec(x), mpfr_get_prec(y));
   mpfr_value one(2), x_squared(twice), y_squared(twice);
@@ -42,11 +41,10 @@ inline void modulus_squared_minus_one(mpfr_ptr out, mpfr_srcptr x, mpfr_srcptr y
   if (mpfr_zero_p(out)) mpfr_set_zero(out, 1);
 }
 
-// Whether |z|^2 - 1 is nonzero and below 2^-15 in magnitude (z finite):
-// then only max(|x|, |y|) in [1/2, 2) can hold it. There the parts as
-// doubles give |z|^2 - 1 within 2^-48, which settles every z farther than
-// 2^-14 from the circle at the cost of a few flops; one rounding to 32 bits
-// tells for the rest.
+// Whether |z|^2 - 1 is nonzero and below 2^-15 in magnitude (z finite): only
+// max(|x|, |y|) in [1/2, 2) can hold it. There the parts as doubles give
+// |z|^2 - 1 within 2^-48, which settles every z farther than 2^-14 from the
+// circle; one rounding to 32 bits tells for the rest.
 inline bool next_to_unit_circle(mpfr_srcptr x, mpfr_srcptr y) {
   mpfr_srcptr u = mpfr_cmpabs(y, x) > 0 ? y : x;
   if (!mpfr_regular_p(u) || (mpfr_get_exp(u) != 0 && mpfr_get_exp(u) != 1)) return false;
