@@ -11,10 +11,12 @@
 // always ends on the first tries.
 //
 // MPC is called for zeros, infinities and NaN (annex G's values, at once) and
-// where ||z|^2 - 1| >= 2^-15: its loop rounds log |z| on its first try there,
-// a little quicker than the pieces at the lowest precisions. Next to the unit
-// circle it raises its precision until it sees past the cancellation: 8 s at
-// 8192 digits for 0.6 + 0.8i, no end for 1 + 2^-100000000 i.
+// where ||z|^2 - 1| >= 2^-kLogNearCircle, where its log costs what the pieces
+// do. Nearer the unit circle its loop raises its precision until it sees past
+// the cancellation (8 s at 8192 digits for 0.6 + 0.8i, no end for
+// 1 + 2^-100000000 i), and MPC 1.3.1 misrounds the real part there about once
+// in 10^4 arguments with |z|^2 - 1 between 2^-15 and 2^-6 (by one unit at 16
+// digits).
 
 #include <boost/multiprecision/number.hpp>
 #include <mpc.h>
@@ -28,6 +30,8 @@
 
 namespace quarnel_numbers {
 
+constexpr int kLogNearCircle = 3;
+
 template <class T>
 T complex_log(const T& z) {
   using Part = complex_part_t<T>;
@@ -35,7 +39,7 @@ T complex_log(const T& z) {
   const complex_parts_in_mpfr<T> parts(z);
   mpfr_srcptr x = parts.x.get();
   mpfr_srcptr y = parts.y.get();
-  if (!parts.finite() || !next_to_unit_circle(x, y)) return complex_function(mpc_log, z);
+  if (!parts.finite() || !next_to_unit_circle(x, y, kLogNearCircle)) return complex_function(mpc_log, z);
   mpfr_value angle(bits);
   mpfr_atan2(angle.get(), y, x, MPFR_RNDN);
   const T modulus = complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {

@@ -82,7 +82,7 @@ inline bool ordinary_for_mpc(mpfr_srcptr x, mpfr_srcptr y, mpfr_srcptr a, mpfr_s
   const mpfr_exp_t w = std::max(exponent_of(a), exponent_of(b));
   if (w < -8 || w > 8) return false;
   if (mpfr_zero_p(y) && mpfr_sgn(x) > 0 && mpfr_zero_p(b)) return true;
-  return !next_to_unit_circle(x, y);
+  return !next_to_unit_circle(x, y, 15);
 }
 
 // arg z = q pi/4 + rest for z = x + iy with y >= +0 and z != 0, q in 0..4 and

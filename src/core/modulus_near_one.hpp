@@ -7,10 +7,11 @@
 //
 //   one_plus_signed_squares    1 +- x^2 +- y^2, one rounding
 //   modulus_squared_minus_one  |z|^2 - 1, one rounding
-//   next_to_unit_circle        whether ||z|^2 - 1| is below 2^-15
+//   next_to_unit_circle        whether ||z|^2 - 1| is below 2^-k
 //   log_modulus                log |z|, within 2^(2-p) of itself relatively
 
 #include <algorithm>
+#include <cmath>
 
 #include <mpfr.h>
 
@@ -41,19 +42,19 @@ inline void modulus_squared_minus_one(mpfr_ptr out, mpfr_srcptr x, mpfr_srcptr y
   if (mpfr_zero_p(out)) mpfr_set_zero(out, 1);
 }
 
-// Whether |z|^2 - 1 is nonzero and below 2^-15 in magnitude (z finite): only
-// max(|x|, |y|) in [1/2, 2) can hold it. There the parts as doubles give
-// |z|^2 - 1 within 2^-48, which settles every z farther than 2^-14 from the
-// circle; one rounding to 32 bits tells for the rest.
-inline bool next_to_unit_circle(mpfr_srcptr x, mpfr_srcptr y) {
+// Whether |z|^2 - 1 is nonzero and below 2^-k in magnitude (z finite,
+// k >= 2): only max(|x|, |y|) in [1/2, 2) can hold it. There the parts as
+// doubles give |z|^2 - 1 within 2^-48, which settles every z farther than
+// 2^(1-k) from the circle; one rounding to 32 bits tells for the rest.
+inline bool next_to_unit_circle(mpfr_srcptr x, mpfr_srcptr y, int k) {
   mpfr_srcptr u = mpfr_cmpabs(y, x) > 0 ? y : x;
   if (!mpfr_regular_p(u) || (mpfr_get_exp(u) != 0 && mpfr_get_exp(u) != 1)) return false;
   const double xd = mpfr_get_d(x, MPFR_RNDN), yd = mpfr_get_d(y, MPFR_RNDN);
-  const double estimate = xd * xd + yd * yd - 1;
-  if (estimate > 0x1p-14 || estimate < -0x1p-14) return false;
+  const double estimate = xd * xd + yd * yd - 1, far = std::ldexp(1.0, 1 - k);
+  if (estimate > far || estimate < -far) return false;
   mpfr_value offset(32);
   modulus_squared_minus_one(offset.get(), x, y);
-  return !mpfr_zero_p(offset.get()) && mpfr_get_exp(offset.get()) <= -15;
+  return !mpfr_zero_p(offset.get()) && mpfr_get_exp(offset.get()) <= -k;
 }
 
 // log |z| for z = x + iy != 0 with finite parts, at p = PREC(out), within

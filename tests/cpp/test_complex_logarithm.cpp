@@ -1,7 +1,7 @@
 // The complex logarithm next to the unit circle, where log |z| cancels, and
 // the exact sums 1 +- x^2 +- y^2 beneath it. complex_log must round both
-// parts correctly, zero signs included, on both sides of the 2^-15
-// threshold, and so give MPC's log bit for bit wherever MPC's is correctly
+// parts correctly, zero signs included, on both sides of the threshold of
+// its own path, and so give MPC's log bit for bit wherever MPC's is correctly
 // rounded; the sums must be the exact value rounded once to nearest, ties to
 // even, whatever the gap between the terms.
 
@@ -77,9 +77,9 @@ void add_with_signs(points& out, mpfr_prec_t bits, mpfr_srcptr x, mpfr_srcptr y)
 }
 
 // Points on and next to the unit circle: rounded Pythagorean points nudged
-// by up to `reach` ulps in each part, and +-1, +-i with offsets of 2^-14 to
+// by up to `reach` ulps in each part, and +-1, +-i with offsets of 2^-2 to
 // 2^-60 across the axis and along it (along it, the largest fall beyond the
-// 2^-15 threshold, so both paths are met).
+// threshold of the path next to the circle, so both paths are met).
 points circle_grid(mpfr_prec_t bits, int reach) {
   points out;
   mpfr_value x(bits), y(bits), t(bits);
@@ -102,7 +102,7 @@ points circle_grid(mpfr_prec_t bits, int reach) {
   mpfr_set_ui(x.get(), 1, MPFR_RNDN);
   mpfr_set_zero(y.get(), 1);
   add_with_signs(out, bits, x.get(), y.get());
-  for (int k : {14, 15, 16, 17, 20, 30, 40, 52, 60}) {
+  for (int k : {2, 3, 4, 5, 9, 14, 15, 16, 17, 20, 30, 40, 52, 60}) {
     mpfr_set_ui_2exp(t.get(), 1, -k, MPFR_RNDN);
     for (int along : {-1, 0, 1}) {
       // 1 + along 2^-k, beyond the precision only when k is; then 1 +- ulps
@@ -209,7 +209,7 @@ int expect_correct_log(const points& grid) {
   mpfr_value modulus(bits);
   for (const auto& p : grid) {
     const C z(binary_from_mpfr<Part>(p->x.get()), binary_from_mpfr<Part>(p->y.get()));
-    near += next_to_unit_circle(p->x.get(), p->y.get());
+    near += next_to_unit_circle(p->x.get(), p->y.get(), kLogNearCircle);
     const C got = complex_log(z), want = complex_function(mpc_log, z);
     const complex_parts_in_mpfr<C> g(got), w(want);
     correct_log_modulus(modulus.get(), p->x.get(), p->y.get());
@@ -247,6 +247,29 @@ TYPED_TEST(ComplexLogarithm, RoundsCorrectlyAtRandomPointsNextToTheUnitCircle) {
 
 // At 1024 digits MPC's log next to the circle takes milliseconds a point, so
 // a few of them.
+// Points of 16 digits with |z|^2 - 1 between 2^-15 and 2^-6 where MPC 1.3.1
+// rounds log |z| one unit off; the real part here must be the exact one.
+TEST(ComplexLogarithm, RoundsCorrectlyWhereTheLibraryDoesNot) {
+  using C = mp_complex<16>;
+  using Part = complex_part_t<C>;
+  const char* const cases[][3] = {
+      {"0x4.1e536993a728cp-4", "0xf.6bf5c382bb96p-4", "-0x9.b1a35388891cap-12"},
+      {"-0xe.bf52056df919p-4", "-0x6.1a0f266619ebp-4", "-0xa.4c15ef1e6c6aep-12"},
+      {"-0x1.4c878fd1d333fp-4", "-0xf.f302e54be2c68p-4", "0x8.7a59a4770533p-16"},
+      {"0xf.e5599fcfd90f8p-4", "0x1.ce97c4ca8fc44p-4", "-0x7.0f06dd02a5aap-16"},
+      {"-0xd.448557c47e6p-4", "-0x8.f11d1bdb77138p-4", "-0x1.9a37cf926a3f38p-16"},
+  };
+  for (const auto& c : cases) {
+    mpfr_value x(binary_bits<Part>()), y(binary_bits<Part>()), want(binary_bits<Part>());
+    mpfr_set_str(x.get(), c[0], 0, MPFR_RNDN);
+    mpfr_set_str(y.get(), c[1], 0, MPFR_RNDN);
+    mpfr_set_str(want.get(), c[2], 0, MPFR_RNDN);
+    const C got = complex_log(C(binary_from_mpfr<Part>(x.get()), binary_from_mpfr<Part>(y.get())));
+    const complex_parts_in_mpfr<C> parts(got);
+    EXPECT_TRUE(identical(parts.x.get(), want.get())) << c[0] << " " << c[1] << ": " << text(parts.x.get());
+  }
+}
+
 TEST(ComplexLogarithmWide, RoundsCorrectlyNextToTheUnitCircle) {
   using C = mp_complex<1024>;
   constexpr mpfr_prec_t bits = binary_bits<complex_part_t<C>>();
