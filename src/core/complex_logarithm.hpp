@@ -14,9 +14,9 @@
 // where ||z|^2 - 1| >= 2^-kLogNearCircle, where its log costs what the pieces
 // do. Nearer the unit circle its loop raises its precision until it sees past
 // the cancellation (8 s at 8192 digits for 0.6 + 0.8i, no end for
-// 1 + 2^-100000000 i), and MPC 1.3.1 misrounds the real part there about once
-// in 10^4 arguments with |z|^2 - 1 between 2^-15 and 2^-6 (by one unit at 16
-// digits).
+// 1 + 2^-100000000 i), and MPC 1.3.1 misrounds the real part by a unit about
+// once in 10^4 arguments with |z|^2 - 1 between 2^-15 and 2^-5 (none in 10^6
+// between 2^-5 and 2^-2); the pieces take over a binade before that.
 
 #include <boost/multiprecision/number.hpp>
 #include <mpc.h>
@@ -30,7 +30,7 @@
 
 namespace quarnel_numbers {
 
-constexpr int kLogNearCircle = 3;
+constexpr int kLogNearCircle = 4;
 
 template <class T>
 T complex_log(const T& z) {
