@@ -18,6 +18,8 @@
 // once in 10^4 arguments with |z|^2 - 1 between 2^-15 and 2^-5 (none in 10^6
 // between 2^-5 and 2^-2); the pieces take over a binade before that.
 
+#include <initializer_list>
+
 #include <boost/multiprecision/number.hpp>
 #include <mpc.h>
 #include <mpfr.h>
@@ -32,14 +34,29 @@ namespace quarnel_numbers {
 
 constexpr int kLogNearCircle = 4;
 
+// Whether max(|x|, |y|) lies in [1/2, 2), the only place where |z| can be
+// next to 1, read off the parts' exponent fields (floor(log2 |part|)), so
+// that an ordinary argument goes to MPC without a conversion of its own.
+template <class T>
+bool largest_part_near_one(const T& z) {
+  using Backend = typename complex_part_t<T>::backend_type;
+  typename Backend::exponent_type largest = Backend::min_exponent - 1;
+  for (const auto& part : {z.real(), z.imag()}) {
+    if (!boost::multiprecision::isfinite(part)) return false;
+    if (part != 0 && part.backend().exponent() > largest) largest = part.backend().exponent();
+  }
+  return largest == -1 || largest == 0;
+}
+
 template <class T>
 T complex_log(const T& z) {
   using Part = complex_part_t<T>;
   constexpr mpfr_prec_t bits = binary_bits<Part>();
+  if (!largest_part_near_one(z)) return complex_function(mpc_log, z);
   const complex_parts_in_mpfr<T> parts(z);
   mpfr_srcptr x = parts.x.get();
   mpfr_srcptr y = parts.y.get();
-  if (!parts.finite() || !next_to_unit_circle(x, y, kLogNearCircle)) return complex_function(mpc_log, z);
+  if (!next_to_unit_circle(x, y, kLogNearCircle)) return complex_function(mpc_log, z);
   mpfr_value angle(bits);
   mpfr_atan2(angle.get(), y, x, MPFR_RNDN);
   const T modulus = complex_from_parts<T>([&](mpfr_ptr re, mpfr_ptr im) {

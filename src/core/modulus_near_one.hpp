@@ -44,14 +44,15 @@ inline void modulus_squared_minus_one(mpfr_ptr out, mpfr_srcptr x, mpfr_srcptr y
 
 // Whether |z|^2 - 1 is nonzero and below 2^-k in magnitude (z finite,
 // k >= 2): only max(|x|, |y|) in [1/2, 2) can hold it. There the parts as
-// doubles give |z|^2 - 1 within 2^-48, which settles every z farther than
-// 2^(1-k) from the circle; one rounding to 32 bits tells for the rest.
+// doubles give |z|^2 - 1 within 2^-48, which settles every z but those within
+// 2^-40 of the circle or of the bound; one rounding to 32 bits tells for them.
 inline bool next_to_unit_circle(mpfr_srcptr x, mpfr_srcptr y, int k) {
   mpfr_srcptr u = mpfr_cmpabs(y, x) > 0 ? y : x;
   if (!mpfr_regular_p(u) || (mpfr_get_exp(u) != 0 && mpfr_get_exp(u) != 1)) return false;
   const double xd = mpfr_get_d(x, MPFR_RNDN), yd = mpfr_get_d(y, MPFR_RNDN);
-  const double estimate = xd * xd + yd * yd - 1, far = std::ldexp(1.0, 1 - k);
-  if (estimate > far || estimate < -far) return false;
+  const double estimate = std::fabs(xd * xd + yd * yd - 1), bound = std::ldexp(1.0, -k);
+  if (estimate > bound + 0x1p-40) return false;
+  if (estimate > 0x1p-40 && estimate < bound - 0x1p-40) return true;
   mpfr_value offset(32);
   modulus_squared_minus_one(offset.get(), x, y);
   return !mpfr_zero_p(offset.get()) && mpfr_get_exp(offset.get()) <= -k;
